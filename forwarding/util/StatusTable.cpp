@@ -23,9 +23,11 @@ void addLine(std::map<int32_t, StatusRecord>& records, std::string_view line) {
 
 StatusTable::StatusTable(std::string_view plainText) {
     while (!plainText.empty()) {
-        const size_t end = plainText.find("\r\n");
-        addLine(records_, plainText.substr(0, end));
-        plainText = end == std::string_view::npos ? std::string_view{} : plainText.substr(end + 2);
+        const size_t end = plainText.find('\n');
+        std::string_view line = plainText.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        addLine(records_, line);
+        plainText = end == std::string_view::npos ? std::string_view{} : plainText.substr(end + 1);
     }
 }
 

@@ -44,8 +44,8 @@ inline constexpr int32_t kCodeReady = 150;
 inline constexpr int32_t kCodeFailed = 170;
 }  // namespace status
 
-// Lines separated by CR LF, each "id|text|code", the numbers read like atoi.
-// Lines with fewer than three fields are skipped.
+// Lines separated by CR LF (a bare LF is accepted too), each "id|text|code",
+// the numbers read like atoi. Lines with fewer than three fields are skipped.
 class StatusTable {
 public:
     StatusTable() = default;
