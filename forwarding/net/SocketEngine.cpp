@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 
 #include "forwarding/net/SocketEvents.h"
@@ -54,15 +53,17 @@ Result SocketEngine::start() {
     std::condition_variable startedSignal;
     thread_ = std::thread([&] {
         {
+            // Notified under the lock: start() cannot return (and destroy
+            // these two) before the notification is done.
             std::lock_guard lock(startedLock);
-            threadId_ = std::this_thread::get_id();
             running_ = true;
+            startedSignal.notify_all();
         }
-        startedSignal.notify_all();
         loop();
     });
+    threadId_ = thread_.get_id();
     std::unique_lock lock(startedLock);
-    startedSignal.wait_for(lock, std::chrono::milliseconds(200), [this] { return running_.load(); });
+    startedSignal.wait(lock, [this] { return running_.load(); });
     return Result::success();
 }
 

@@ -41,7 +41,7 @@ public:
     SocketEngine(const SocketEngine&) = delete;
     SocketEngine& operator=(const SocketEngine&) = delete;
 
-    // Starts the event thread and waits (at most 200 ms) until it runs.
+    // Starts the event thread and waits until it runs.
     // Failure "CreateWindow failed" when the event queue cannot be created.
     Result start();
     // Sets the stop mark, forgets every registration, wakes the thread with

@@ -32,25 +32,12 @@ struct CountingListener : ListenerTarget {
     }
 };
 
-int listeningSocket(uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(0x7F000001);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-    ::listen(fd, 3);
-    return fd;
-}
-
 TEST(SocketEngine, ListenerAcceptEventsArriveOnTheEngineThread) {
     SocketEngine engine;
     ASSERT_TRUE(engine.start().ok);
     CountingListener listener;
     uint16_t port = 0;
-    listener.fd = listeningSocket(port);
+    listener.fd = loopbackListener(port, 3);
     ASSERT_TRUE(engine.registerListener(listener.fd, &listener));
     for (int i = 0; i < 2; ++i) {
         int client = connectTcp(0x7F000001, port);
@@ -72,7 +59,7 @@ TEST(SocketEngine, StopForgetsRegistrationsAndEndsTheThread) {
     h.registerAndResume();
     CountingListener listener;
     uint16_t port = 0;
-    listener.fd = listeningSocket(port);
+    listener.fd = loopbackListener(port, 3);
     h.engine.registerListener(listener.fd, &listener);
     EXPECT_EQ(h.engine.linkCount(), 1u);
     EXPECT_EQ(h.engine.listenerCount(), 1u);

@@ -18,20 +18,19 @@
 
 #include "forwarding/net/SocketEngine.h"
 #include "forwarding/net/SocketLink.h"
+#include "tests/forwarding/LoopbackServer.h"
 
 namespace morvex {
 
 // A connected pair of loopback TCP sockets.
 inline std::pair<int, int> loopbackPair() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    uint16_t port = 0;
+    const int listener = loopbackListener(port, 1);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(0x7F000001);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    ::listen(listener, 1);
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
     const int server = ::accept(listener, nullptr, nullptr);
     ::close(listener);

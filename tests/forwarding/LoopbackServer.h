@@ -15,18 +15,24 @@
 
 namespace morvex {
 
+// A socket listening on 127.0.0.1 on a port the system chooses.
+inline int loopbackListener(uint16_t& port, int backlog = 16) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(0x7F000001);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    ::listen(fd, backlog);
+    return fd;
+}
+
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::function<void(int fd)> serve) : serve_(std::move(serve)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(0x7F000001);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t size = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        ::listen(fd_, 16);
+        fd_ = loopbackListener(port_);
         thread_ = std::thread([this] {
             for (;;) {
                 const int connection = ::accept(fd_, nullptr, nullptr);
