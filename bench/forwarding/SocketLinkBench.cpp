@@ -7,9 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,51 +53,36 @@ void Direct(benchmark::State& state) {
 }
 
 void LinkSend(benchmark::State& state) {
-    SocketEngine engine;
-    engine.start();
-    auto [mine, theirs] = loopbackPair();
-    SocketLink link(engine, 32768, false);
-    link.attachSocket(mine);
-    engine.registerLink(&link);
+    LinkHarness h(32768, false);
+    h.engine.registerLink(h.link.get());
     const std::vector<uint8_t> chunk(kChunk, 's');
     for (auto _ : state) {
-        std::thread reader(readAll, theirs, kPerIteration);
-        for (size_t sent = 0; sent < kPerIteration; sent += kChunk) link.send(chunk.data(), kChunk);
+        std::thread reader(readAll, h.peer, kPerIteration);
+        for (size_t sent = 0; sent < kPerIteration; sent += kChunk) h.link->send(chunk.data(), kChunk);
         reader.join();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kPerIteration));
-    engine.stop();
-    ::close(theirs);
 }
 
 void LinkReceive(benchmark::State& state) {
-    SocketEngine engine;
-    engine.start();
-    auto [mine, theirs] = loopbackPair();
-    SocketLink link(engine, 32768, true);
-    link.attachSocket(mine);
-    std::mutex lock;
-    std::condition_variable done;
+    LinkHarness h(32768, true);
     size_t received = 0;
-    link.onData = [&](SocketLink&, const uint8_t*, int32_t size) {
-        std::lock_guard guard(lock);
+    h.link->onData = [&](SocketLink&, const uint8_t*, int32_t size) {
+        std::lock_guard guard(h.mutex);
         received += static_cast<size_t>(size);
-        if (received >= kPerIteration) done.notify_all();
+        if (received >= kPerIteration) h.changed.notify_all();
     };
-    engine.registerLink(&link);
-    link.resume();
+    h.registerAndResume();
     std::vector<uint8_t> packets(kPacket * 2);
     for (size_t at = 0; at < packets.size(); at += kPacket)
         writeLe32(packets.data() + at, int32_t(kPacket - 4));
     for (auto _ : state) {
-        writeAll(theirs, packets, kPerIteration);
-        std::unique_lock guard(lock);
-        done.wait(guard, [&] { return received >= kPerIteration; });
+        writeAll(h.peer, packets, kPerIteration);
+        std::unique_lock guard(h.mutex);
+        h.changed.wait(guard, [&] { return received >= kPerIteration; });
         received = 0;
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kPerIteration));
-    engine.stop();
-    ::close(theirs);
 }
 
 BENCHMARK(Direct)->UseRealTime()->Unit(benchmark::kMillisecond);
