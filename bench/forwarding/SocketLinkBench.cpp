@@ -58,7 +58,8 @@ void LinkSend(benchmark::State& state) {
     const std::vector<uint8_t> chunk(kChunk, 's');
     for (auto _ : state) {
         std::thread reader(readAll, h.peer, kPerIteration);
-        for (size_t sent = 0; sent < kPerIteration; sent += kChunk) h.link->send(chunk.data(), kChunk);
+        for (size_t sent = 0; sent < kPerIteration; sent += kChunk)
+            h.link->send(chunk.data(), kChunk);
         reader.join();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kPerIteration));

@@ -9,7 +9,9 @@ void resetChannelState() {}
 
 void startForwardingThreads() {}
 
-Result createFirstChannelLinks() { return Result::failure("channel links are not available"); }
+Result createFirstChannelLinks() {
+    return Result::failure("channel links are not available");
+}
 
 void closeAllForwarding() {}
 

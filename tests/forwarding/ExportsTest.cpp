@@ -45,7 +45,9 @@ struct Library {
     F* get(const char* name) {
         return reinterpret_cast<F*>(dlsym(handle, name));
     }
-    int32_t start(const std::string& data) { return get<int32_t(const char*)>("morvexStart")(data.c_str()); }
+    int32_t start(const std::string& data) {
+        return get<int32_t(const char*)>("morvexStart")(data.c_str());
+    }
     int32_t stop() { return get<int32_t()>("morvexStop")(); }
     void setLocalFile(int32_t mode) { get<void(int32_t)>("setIPWriteLocalFile")(mode); }
     int32_t listenState() { return get<int32_t()>("getListenState")(); }
@@ -107,7 +109,9 @@ struct NamedData {
     std::string data;
 };
 
-void PrintTo(const NamedData& d, std::ostream* out) { *out << d.name; }
+void PrintTo(const NamedData& d, std::ostream* out) {
+    *out << d.name;
+}
 
 struct UnusableData : ExportedStart, ::testing::WithParamInterface<NamedData> {};
 
@@ -171,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, LocalFileMode,
                                            std::make_pair(0, "没有可用的IP配置数据"),
                                            std::make_pair(2, "没有可用的IP配置数据"),
                                            std::make_pair(3, "创建加速信道失败")),
-                         [](const auto& info) { return "mode" + std::to_string(info.param.first); });
+                         [](const auto& info) {
+                             return "mode" + std::to_string(info.param.first);
+                         });
 
 }  // namespace
 }  // namespace morvex
