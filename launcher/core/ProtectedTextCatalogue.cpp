@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "launcher/core/TextLines.h"
+
 namespace torvane {
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 [[noreturn]] void Fail(int line, const std::string& reason) {
     throw TCatalogueError("protected-text catalogue line " + std::to_string(line) + ": " + reason);
@@ -54,9 +47,9 @@ TProtectedTextEntry ParseEntry(std::string_view content, int line) {
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) Fail(line, "expected kName = text");
     TProtectedTextEntry entry;
-    entry.Name = Trim(content.substr(0, equals));
+    entry.Name = TrimBlanks(content.substr(0, equals));
     if (!IsIdentifier(entry.Name)) Fail(line, "\"" + entry.Name + "\" is not a valid name");
-    const std::string_view value = Trim(content.substr(equals + 1));
+    const std::string_view value = TrimBlanks(content.substr(equals + 1));
     entry.Text = value.starts_with('"') ? Unquote(value, line) : std::string(value);
     entry.Line = line;
     return entry;
@@ -65,22 +58,14 @@ TProtectedTextEntry ParseEntry(std::string_view content, int line) {
 }  // namespace
 
 std::vector<TProtectedTextEntry> ParseProtectedTextCatalogue(std::string_view content) {
-    if (content.starts_with(kUtf8Bom)) content.remove_prefix(kUtf8Bom.size());
     std::vector<TProtectedTextEntry> entries;
     std::set<std::string, std::less<>> names;
-    int line = 0;
-    while (!content.empty()) {
-        ++line;
-        const std::size_t end = std::min(content.find('\n'), content.size());
-        std::string_view text = content.substr(0, end);
-        content.remove_prefix(std::min(end + 1, content.size()));
-        if (text.ends_with('\r')) text.remove_suffix(1);
-        text = Trim(text);
-        if (text.empty() || text.starts_with('#')) continue;
+    ForEachTrimmedLine(content, [&](std::string_view text, int line) {
+        if (text.empty() || text.starts_with('#')) return;
         TProtectedTextEntry entry = ParseEntry(text, line);
         if (!names.insert(entry.Name).second) Fail(line, entry.Name + " is given twice");
         entries.push_back(std::move(entry));
-    }
+    });
     return entries;
 }
 
