@@ -56,4 +56,20 @@ private:
     std::vector<T> items_;  // guarded by lock_
 };
 
+// Holds a TFixedThreadList's lock for its own lifetime.
+template <class T>
+class ThreadListLock {
+public:
+    explicit ThreadListLock(TFixedThreadList<T>& list) : list_(list), items_(list.LockList()) {}
+    ~ThreadListLock() { list_.UnlockList(); }
+    ThreadListLock(const ThreadListLock&) = delete;
+    ThreadListLock& operator=(const ThreadListLock&) = delete;
+
+    std::vector<T>& Items() { return items_; }
+
+private:
+    TFixedThreadList<T>& list_;
+    std::vector<T>& items_;
+};
+
 }  // namespace torvane

@@ -43,6 +43,20 @@ TEST(FixedThreadList, AddIgnoresPresentItemsAndRemoveTakesOne) {
     list.UnlockList();
 }
 
+TEST(FixedThreadList, ScopedLockReleasesOnExit) {
+    TFixedThreadList<int> list;
+    {
+        torvane::ThreadListLock lock(list);
+        lock.Items().push_back(7);
+    }
+    bool otherGotIt = false;
+    std::thread([&] {
+        otherGotIt = !list.LockList().empty();
+        list.UnlockList();
+    }).join();
+    EXPECT_TRUE(otherGotIt);
+}
+
 TEST(FixedThreadList, ConcurrentAddsLoseNothing) {
     TFixedThreadList<int> list;
     constexpr int kThreads = 4;
