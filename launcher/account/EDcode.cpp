@@ -22,7 +22,9 @@ constexpr std::uint8_t kCodeBase = static_cast<std::uint8_t>(kFirstCodeChar);
 constexpr std::uint8_t LeadValue(std::uint8_t x) {
     return static_cast<std::uint8_t>(((x >> 2) & 0x3C) | (x & 0x03));
 }
-constexpr std::uint8_t MiddleBits(std::uint8_t x) { return (x >> 2) & 0x03; }
+constexpr std::uint8_t MiddleBits(std::uint8_t x) {
+    return (x >> 2) & 0x03;
+}
 
 // Per input byte: its lead character, and its bits 3-2 (both after masking).
 struct EncodeTables {
@@ -42,7 +44,9 @@ constexpr EncodeTables MakeEncodeTables() {
 
 constexpr EncodeTables kEncode = MakeEncodeTables();
 
-char CodeChar(unsigned value) { return static_cast<char>(value + kCodeBase); }
+char CodeChar(unsigned value) {
+    return static_cast<char>(value + kCodeBase);
+}
 
 void EncodeGroup(const std::uint8_t* in, char* out) {
     const auto x3 = static_cast<std::uint8_t>(in[2] ^ kByteMask);
@@ -66,7 +70,9 @@ std::size_t EncodeTail(const std::uint8_t* in, std::size_t count, char* out) {
 }
 
 // A character's 6-bit value; values with bit 7 or 6 set mark a character outside the alphabet.
-std::uint8_t CodeValue(char c) { return static_cast<std::uint8_t>(c - kCodeBase); }
+std::uint8_t CodeValue(char c) {
+    return static_cast<std::uint8_t>(c - kCodeBase);
+}
 constexpr std::uint8_t kInvalidBits = 0xC0;
 
 std::uint8_t FirstByte(std::uint8_t v1, std::uint8_t v4) {
@@ -144,7 +150,9 @@ TMsgHeader DecodeMsgHeader(std::string_view text) {
     return header;
 }
 
-std::string EncodeMsgText(std::string_view text) { return EncodeMsgBlock(text.data(), text.size()); }
+std::string EncodeMsgText(std::string_view text) {
+    return EncodeMsgBlock(text.data(), text.size());
+}
 
 std::string DecodeMsgText(std::string_view text) {
     const auto bytes = DecodeToBytes(text);

@@ -25,7 +25,9 @@ std::optional<std::vector<std::uint8_t>> Decode(std::string_view text) {
     return bytes;
 }
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 bool AllInAlphabet(std::string_view text) {
     for (char c : text)
@@ -54,8 +56,8 @@ TEST(Encode6Bit, RoundTripsEveryByteValueAtEveryPosition) {
                 bytes[position] = static_cast<std::uint8_t>(value);
                 const std::string text = Encode(bytes);
                 ASSERT_TRUE(AllInAlphabet(text)) << text;
-                ASSERT_EQ(Decode(text), bytes) << "length " << length << " position "
-                                               << position << " value " << value;
+                ASSERT_EQ(Decode(text), bytes)
+                    << "length " << length << " position " << position << " value " << value;
             }
         }
     }
@@ -75,8 +77,8 @@ TEST(Decode6Bit, RefusesCharactersOutsideTheAlphabet) {
             for (std::size_t position = 0; position < text.size(); ++position) {
                 std::string hostile(text);
                 hostile[position] = bad;
-                SCOPED_TRACE(testing::Message() << int(bad) << " at " << position << " of "
-                                                << text);
+                SCOPED_TRACE(testing::Message()
+                             << int(bad) << " at " << position << " of " << text);
                 EXPECT_EQ(Decode(hostile), std::nullopt);
             }
         }

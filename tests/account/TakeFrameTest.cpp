@@ -18,12 +18,12 @@ TEST(TakeFrame, SplitsOffTheFirstFrame) {
         {"junk#abc!tail", "tail", "abc"},
         {"!#abc!", "", "abc"},
         {"##abc!", "", "#abc"},
-        {"#abc", "#abc", ""},       // incomplete: kept with its start for the next read
-        {"junk#ab", "#ab", ""},     // text before the start is dropped
-        {"ab#", "#", ""},           // a start at the very end is kept
-        {"#", "#", ""},             // a lone start is kept
-        {"#!", "", ""},             // an empty frame
-        {"abc", "", ""},            // text without a start is dropped
+        {"#abc", "#abc", ""},    // incomplete: kept with its start for the next read
+        {"junk#ab", "#ab", ""},  // text before the start is dropped
+        {"ab#", "#", ""},        // a start at the very end is kept
+        {"#", "#", ""},          // a lone start is kept
+        {"#!", "", ""},          // an empty frame
+        {"abc", "", ""},         // text without a start is dropped
         {"abc!", "", ""},
         {"!", "", ""},
     };
