@@ -38,7 +38,8 @@ void BM_OpenSslBlowfishCbc(benchmark::State& state) {
         EVP_CIPHER_CTX_set_padding(ctx, 0);
         EVP_EncryptInit_ex2(ctx, nullptr, key.data(), iv, nullptr);
         int written = 0;
-        EVP_EncryptUpdate(ctx, cipher.data(), &written, plain.data(), static_cast<int>(plain.size()));
+        EVP_EncryptUpdate(ctx, cipher.data(), &written, plain.data(),
+                          static_cast<int>(plain.size()));
         benchmark::DoNotOptimize(cipher.data());
     }
     EVP_CIPHER_CTX_free(ctx);
@@ -52,8 +53,8 @@ void BM_EncryptStreamWith(benchmark::State& state) {
 }
 
 void BM_DecryptStreamWith(benchmark::State& state) {
-    const auto cipher = torvane::EncryptStreamWith(Buffer(static_cast<std::size_t>(state.range(0))),
-                                                   kPassword);
+    const auto cipher =
+        torvane::EncryptStreamWith(Buffer(static_cast<std::size_t>(state.range(0))), kPassword);
     for (auto _ : state) benchmark::DoNotOptimize(torvane::DecryptStreamWith(cipher, kPassword));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

@@ -57,13 +57,15 @@ TEST(LauncherSettingsTest, InvalidSettingsAreRefusedNamingTheField) {
         {"unknown name", Example() + "Colour = red\n", "unknown setting \"Colour\""},
         {"title too long", WithLine("Title", "Title = " + Repeat("热", 50) + "x"),
          "Title: text takes 101 bytes in GBK, the field holds at most 100"},
-        {"client cfg name too long", WithLine("ClientCfgName", "ClientCfgName = " + Repeat("c", 21)),
+        {"client cfg name too long",
+         WithLine("ClientCfgName", "ClientCfgName = " + Repeat("c", 21)),
          "ClientCfgName: text takes 21 bytes"},
         {"text outside the code page", WithLine("Title", "Title = 😀"),
          "Title: text cannot be written in the code page GBK"},
         {"byte above 255", WithLine("ClientLimit", "ClientLimit = 256"),
          "ClientLimit: expected a whole number from 0 to 255, got \"256\""},
-        {"negative byte", WithLine("DefResolution", "DefResolution = -1"), "DefResolution: expected"},
+        {"negative byte", WithLine("DefResolution", "DefResolution = -1"),
+         "DefResolution: expected"},
         {"byte with junk", WithLine("ClientOpt", "ClientOpt = 3x"), "ClientOpt: expected"},
         {"empty byte", WithLine("ClientOpt", "ClientOpt ="), "ClientOpt: expected"},
         {"bad Boolean", WithLine("ShieldEnabled", "ShieldEnabled = maybe"),
@@ -78,7 +80,8 @@ TEST(LauncherSettingsTest, InvalidSettingsAreRefusedNamingTheField) {
             ParseLauncherSettings(content);
             ADD_FAILURE() << name << " was accepted";
         } catch (const TSettingsError& e) {
-            EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(error), std::string::npos)
+                << name << ": " << e.what();
         }
     }
 }

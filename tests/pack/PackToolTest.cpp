@@ -14,7 +14,8 @@ namespace {
 
 class PackToolTest : public testing::Test {
 protected:
-    test::TProgramRun Pack(const std::filesystem::path& settings, const std::filesystem::path& launcher) {
+    test::TProgramRun Pack(const std::filesystem::path& settings,
+                           const std::filesystem::path& launcher) {
         return test::RunProgram({TORVANE_PACK_TOOL, "--settings", settings.string(), "--launcher",
                                  launcher.string(), "--out", Out().string()},
                                 dir_.Path());
@@ -126,12 +127,13 @@ TEST_F(PackToolTest, FailuresAreNamedAndWriteNothing) {
     const auto alreadyPacked = Dir() / "already-packed";
     std::filesystem::rename(Out(), alreadyPacked);
 
-    const std::tuple<std::string, std::filesystem::path, std::filesystem::path, std::string> cases[] = {
-        {"missing settings", Dir() / "absent.ini", launcher, "cannot open settings file"},
-        {"missing launcher", settings, Dir() / "absent", "cannot open launcher"},
-        {"invalid setting", invalid, launcher, "ClientFile: text takes 51 bytes"},
-        {"already packed", settings, alreadyPacked, "already carries a configuration block"},
-    };
+    const std::tuple<std::string, std::filesystem::path, std::filesystem::path, std::string>
+        cases[] = {
+            {"missing settings", Dir() / "absent.ini", launcher, "cannot open settings file"},
+            {"missing launcher", settings, Dir() / "absent", "cannot open launcher"},
+            {"invalid setting", invalid, launcher, "ClientFile: text takes 51 bytes"},
+            {"already packed", settings, alreadyPacked, "already carries a configuration block"},
+        };
     for (const auto& [name, settingsPath, launcherPath, error] : cases) {
         const auto run = Pack(settingsPath, launcherPath);
         EXPECT_EQ(run.ExitStatus, 1) << name;
