@@ -53,9 +53,10 @@ const EVP_CIPHER* BlowfishCbc() {
 class TCbcContext {
 public:
     TCbcContext(const TBlowfishKey& key, bool encipher) : encipher_(encipher) {
+        const EVP_CIPHER* cipher = BlowfishCbc();
         context_ = EVP_CIPHER_CTX_new();
         if (!context_ ||
-            !EVP_CipherInit_ex2(context_, BlowfishCbc(), nullptr, nullptr, encipher, nullptr) ||
+            !EVP_CipherInit_ex2(context_, cipher, nullptr, nullptr, encipher, nullptr) ||
             !EVP_CIPHER_CTX_set_key_length(context_, static_cast<int>(key.size())) ||
             !EVP_CIPHER_CTX_set_padding(context_, 0) ||
             !EVP_CipherInit_ex2(context_, nullptr, key.data(), kZeroBlock.data(), encipher,
