@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <thread>
+#include <thread>
 
 #include "forwarding/util/ByteOrder.h"
 #include "tests/forwarding/LinkHarness.h"
@@ -75,7 +76,12 @@ TEST(SocketLink, LargestLegalPacketFillsTheBuffer) {
     h.registerAndResume();
     h.peerSend(packet(std::string(1020, 'm')));
     ASSERT_TRUE(h.waitFor([&] { return h.packets.size() == 1; }));
+    // The engine empties the buffer just after the packet callback returns.
+    for (int i = 0; i < 2000 && h.link->received() != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(h.link->received(), 0);
+    EXPECT_EQ(h.packetsSeen()[0], packet(std::string(1020, 'm')));
 }
 
 TEST(SocketLink, TruncatedPacketWaitsWithinTheBufferThenThePeerCloses) {
