@@ -52,8 +52,9 @@ public:
             record([&] { sent.push_back(count); });
         };
         link->onClose = [this](SocketLink& l, const CloseEvent& event) {
-            record([&] { closes.push_back(event); });
+            // Closed before it is recorded, so a waiter that sees the event sees the link closed.
             l.shutdownClose();
+            record([&] { closes.push_back(event); });
         };
         link->onConnected = [this](SocketLink&) { record([&] { ++connected; }); };
     }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <thread>
-#include <thread>
 
 #include "forwarding/util/ByteOrder.h"
 #include "tests/forwarding/LinkHarness.h"
