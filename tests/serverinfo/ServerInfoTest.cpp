@@ -2,7 +2,13 @@
 
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
+#include "launcher/ui/Zlib.h"
 #include "launcher/ui/ObjectXml.h"
 
 namespace torvane {
@@ -248,6 +254,33 @@ TEST(SecurityFiles, CompressedXmlListsEachEntryWithoutEmptyElements) {
     ObjectFromXml(loaded, xml);
     ASSERT_EQ(loaded.Count(), 2);
     EXPECT_EQ(loaded.Items(0).Password, "口令");
+}
+
+TEST(SecurityFiles, SaveToFileEnciphersTheCompressedListAndReplacesTheFile) {
+    TSecurityFiles files(nullptr);
+    TSecurityFile& entry = files.Add();
+    entry.FileName = "Data\\Prguse.wil";
+    entry.Password = "口令";
+    auto path = std::filesystem::temp_directory_path() / "security-files-test.dat";
+    std::ofstream(path) << std::string(10000, 'x');
+    files.SaveToFile(path);
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> cipher{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::uint8_t> compressed = CompressSecurityFilesXml(files);
+    EXPECT_EQ(cipher.size(), compressed.size() + 8);
+    std::vector<std::uint8_t> plain = DecryptStreamWith(
+        cipher, DecodeProtectedText(protected_text::kSecurityFilePassword));
+    EXPECT_EQ(plain, compressed);
+    std::vector<std::uint8_t> xml = ZlibDecompress(plain);
+    EXPECT_NE(std::string(xml.begin(), xml.end()).find("<Password>口令</Password>"),
+              std::string::npos);
+    std::filesystem::remove(path);
+}
+
+TEST(SecurityFiles, SaveToFileReportsAFolderThatCannotTakeIt) {
+    TSecurityFiles files(nullptr);
+    EXPECT_THROW(files.SaveToFile("/nonexistent folder/x.dat"), std::runtime_error);
 }
 
 }  // namespace
