@@ -197,6 +197,21 @@ void TuProgressBar::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     setPalette(palette);
 }
 
+void TuProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    qreal radius = height() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRoundedRect(rect(), radius, radius);
+    int span = maximum() - minimum();
+    if (span <= 0 || value() <= minimum()) return;
+    QRectF done = rect();
+    done.setWidth(done.width() * (value() - minimum()) / span);
+    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.drawRoundedRect(done, radius, radius);
+}
+
 TuLable::TuLable(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setWordWrap(true);

@@ -99,10 +99,14 @@ public:
     void Navigate(const std::string& url);
 };
 
+// Painted by the skin's colours; an empty range shows an empty bar, not a busy one.
 class TuProgressBar : public QProgressBar, public ISkinControl {
 public:
     explicit TuProgressBar(QWidget* parent = nullptr);
     void ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 class TuCurProgressBar : public TuProgressBar {
 public:

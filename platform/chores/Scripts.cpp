@@ -35,7 +35,7 @@ std::vector<std::string> KillByNameLines(std::string_view exeName) {
         "for p in /proc/[0-9]*; do",
         "  e=$(readlink \"$p/exe\" 2>/dev/null) || continue",
         "  e=${e% (deleted)}",
-        "  [ \"${e##*/}\" = " + ShellQuote(exeName) + " ] && kill -9 \"${p##*/}\" 2>/dev/null",
+        "  if [ \"${e##*/}\" = " + ShellQuote(exeName) + " ]; then kill -9 \"${p##*/}\" 2>/dev/null; fi",
         "done",
     };
 }

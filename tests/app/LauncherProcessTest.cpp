@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <regex>
 
 #include "platform/CodePage.h"
-#include "platform/chores/Scripts.h"
+#include "tests/app/PackedLauncher.h"
 #include "tests/chores/TempFolder.h"
 
 namespace torvane {
@@ -26,24 +24,8 @@ constexpr char kTitle[] = "龙城传奇 测试";
 class LauncherProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(game_ / "data");
-        fs::create_directories(game_ / "Map");
-        std::ifstream example(TORVANE_SETTINGS_EXAMPLE);
-        std::ofstream settings(root_ / "settings.ini");
-        for (std::string line; std::getline(example, line);) {
-            line = std::regex_replace(line, std::regex("^Title = .*"), std::string("Title = ") + kTitle);
-            line = std::regex_replace(line, std::regex("^ListUrl = .*"), "ListUrl = local");
-            line = std::regex_replace(line, std::regex("^ShieldEnabled = .*"), "ShieldEnabled = 0");
-            settings << line << "\n";
-        }
-        settings.close();
-        std::string pack = platform::ShellQuote(TORVANE_PACK) + " --settings " +
-                           platform::ShellQuote((root_ / "settings.ini").string()) + " --launcher " +
-                           platform::ShellQuote(TORVANE_LAUNCHER) + " --out " +
-                           platform::ShellQuote(launcher_.string()) + " --skin " +
-                           platform::ShellQuote(TORVANE_DEFAULT_SKIN_DIR);
-        ASSERT_EQ(std::system(pack.c_str()), 0);
-        fs::create_directories(runtime_);
+        launcher_ = test::PackLauncher(game_, kTitle);
+        std::filesystem::create_directories(runtime_);
     }
 
     pid_t Start(const fs::path& program) {
@@ -66,7 +48,7 @@ protected:
 
     TempFolder root_;
     fs::path game_ = root_ / "游戏 目录";
-    fs::path launcher_ = game_ / "登录器";
+    fs::path launcher_;
     fs::path runtime_ = root_ / "runtime";
 };
 

@@ -42,7 +42,8 @@ QPoint CentreOver(const QRect& mainWindow, const QSize& dialog) {
 }
 
 TuClientApp::TuClientApp()
-    : FKernelMonitor([this](const std::string& report) { MonitorEvent(report); }) {
+    : FKernelMonitor([this](const std::string& report) { MonitorEvent(report); }),
+      FShield(platform::ExecutableDir()) {
     FTimer.setInterval(1000);
     connect(&FTimer, &QTimer::timeout, this, &TuClientApp::CheckVerTimer);
     FServerListTimer.setInterval(60000);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/core/app/KernelMonitor.h"
+#include "launcher/core/app/Shield.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/ui/CliTypes.h"
 #include "launcher/ui/MainForm.h"
@@ -47,6 +48,8 @@ public:
     int MaxClient() const;
     TServerInfo& ServerInfo() { return FServerInfo; }
     TDMKernelMonitor& KernelMonitor() { return FKernelMonitor; }
+    // The forwarding library, released and started by the server-list check.
+    TShield& Shield() { return FShield; }
 
     // Starts the start-up check timer (the check runs once, one second later).
     void Open();
@@ -97,6 +100,7 @@ private:
     TMainForm* FMainForm = nullptr;
     TServerInfo FServerInfo;
     TDMKernelMonitor FKernelMonitor;
+    TShield FShield;
 };
 
 }  // namespace torvane
