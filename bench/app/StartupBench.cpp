@@ -75,6 +75,7 @@ BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv) {
     fs::create_directories(kRuntime);
+    fs::permissions(kRuntime, fs::perms::owner_all);  // as a runtime folder must be
     gLauncher = torvane::test::PackLauncher(kGame, "启动计时");
     fs::copy_file(TORVANE_LAUNCHER, kGame / "unpacked", fs::copy_options::overwrite_existing);
     benchmark::Initialize(&argc, argv);

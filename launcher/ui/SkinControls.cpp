@@ -10,6 +10,8 @@
 #include <QStyledItemDelegate>
 #include <QWindow>
 
+#include "launcher/log/Log.h"
+
 namespace torvane {
 namespace {
 
@@ -111,7 +113,7 @@ void TuImageButton::WhileDisabled(const std::function<void()>& operation) {
         operation();
     } catch (const std::exception& error) {
         // An exception must not cross the event loop; the button comes back either way.
-        qWarning("%s", error.what());
+        TLogger::AddLog(error.what(), llError);
     }
     setEnabled(true);
 }

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         launcher_ = test::PackLauncher(game_, kTitle);
         std::filesystem::create_directories(runtime_);
+        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
     }
 
     pid_t Start(const fs::path& program) {
