@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const fs::path kRoot = fs::temp_directory_path() / ("torvane-startup-bench-" + std::to_string(getpid()));
+const fs::path kRoot =
+    fs::temp_directory_path() / ("torvane-startup-bench-" + std::to_string(getpid()));
 const fs::path kRuntime = kRoot / "runtime";
 const fs::path kGame = kRoot / "游戏";
 fs::path gLauncher;
@@ -68,8 +69,18 @@ void BM_BaselineStartAndExit(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_BaselineStartAndExit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BaselineStartAndExit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToMainWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

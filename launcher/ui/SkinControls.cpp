@@ -15,7 +15,9 @@
 namespace torvane {
 namespace {
 
-QColor ToQColor(std::uint32_t argb) { return QColor::fromRgba(argb); }
+QColor ToQColor(std::uint32_t argb) {
+    return QColor::fromRgba(argb);
+}
 
 class NodeColourDelegate : public QStyledItemDelegate {
 public:
@@ -173,7 +175,9 @@ TuWebBrowser::TuWebBrowser(QWidget* parent) : QTextBrowser(parent) {
     });
 }
 
-void TuWebBrowser::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) { ApplyColours(this, entry); }
+void TuWebBrowser::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
+    ApplyColours(this, entry);
+}
 
 void TuWebBrowser::Navigate(const std::string& url) {
     QUrl address(QString::fromStdString(url));
@@ -194,8 +198,10 @@ TuProgressBar::TuProgressBar(QWidget* parent) : QProgressBar(parent) {
 
 void TuProgressBar::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     QPalette palette = this->palette();
-    if (auto colour = entry.Color("BackgroundColor")) palette.setColor(QPalette::Base, ToQColor(*colour));
-    if (auto colour = entry.Color("BarColor")) palette.setColor(QPalette::Highlight, ToQColor(*colour));
+    if (auto colour = entry.Color("BackgroundColor"))
+        palette.setColor(QPalette::Base, ToQColor(*colour));
+    if (auto colour = entry.Color("BarColor"))
+        palette.setColor(QPalette::Highlight, ToQColor(*colour));
     setPalette(palette);
 }
 
@@ -219,7 +225,9 @@ TuLable::TuLable(QWidget* parent) : QLabel(parent) {
     setWordWrap(true);
 }
 
-void TuLable::mousePressEvent(QMouseEvent*) { DragOwningWindow(this); }
+void TuLable::mousePressEvent(QMouseEvent*) {
+    DragOwningWindow(this);
+}
 
 void TuInfLable::ShowMessage(TMessageType type, const QString& text) {
     static const QColor kColours[] = {QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 255, 0)};
@@ -234,7 +242,8 @@ TuImage::TuImage(QWidget* parent) : QLabel(parent) {}
 void TuImage::ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) {
     picture_ = SkinPicture(entry, "Picture", files);
     std::optional<std::string> name = entry.Text("Picture");
-    if (name && name->size() > 4 && name->substr(name->size() - 4) == ".gif" && files.count(*name)) {
+    if (name && name->size() > 4 && name->substr(name->size() - 4) == ".gif" &&
+        files.count(*name)) {
         const auto& bytes = files.at(*name);
         auto* buffer = new QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                       static_cast<qsizetype>(bytes.size()));
@@ -250,7 +259,9 @@ void TuImage::ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) {
     setScaledContents(true);
 }
 
-void TuImage::mousePressEvent(QMouseEvent*) { DragOwningWindow(this); }
+void TuImage::mousePressEvent(QMouseEvent*) {
+    DragOwningWindow(this);
+}
 
 TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -260,7 +271,9 @@ TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent) {
     setItemDelegate(new NodeColourDelegate(this));
 }
 
-void TuTreeView::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) { ApplyColours(this, entry); }
+void TuTreeView::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
+    ApplyColours(this, entry);
+}
 
 void TuTreeView::mousePressEvent(QMouseEvent* event) {
     if (canChange && !canChange()) return;
@@ -278,6 +291,8 @@ void TuServerCombobox::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     ApplyColours(this, entry);
 }
 
-TuWindowCheckBox::TuWindowCheckBox(QWidget* parent) : QCheckBox(parent) { setChecked(true); }
+TuWindowCheckBox::TuWindowCheckBox(QWidget* parent) : QCheckBox(parent) {
+    setChecked(true);
+}
 
 }  // namespace torvane

@@ -78,11 +78,11 @@ public:
     explicit TuCloseButton(QWidget* parent = nullptr);
 };
 
-#define TORVANE_OPERATION_BUTTON(Name, Operation)                                              \
-    class Name : public TuOperationButton {                                                   \
-    public:                                                                                   \
-        explicit Name(QWidget* parent = nullptr)                                              \
-            : TuOperationButton(&IuApplication::Operation, parent) {}                         \
+#define TORVANE_OPERATION_BUTTON(Name, Operation)                     \
+    class Name : public TuOperationButton {                           \
+    public:                                                           \
+        explicit Name(QWidget* parent = nullptr)                      \
+            : TuOperationButton(&IuApplication::Operation, parent) {} \
     };
 TORVANE_OPERATION_BUTTON(TuConfigButton, ShowSettings)
 TORVANE_OPERATION_BUTTON(TuRegisterButton, ShowRegister)

@@ -65,11 +65,13 @@ TEST_F(LauncherProcessTest, SecondStartRaisesTheFirstAndExits) {
     bool raised = false;
     for (int i = 0; i < 500 && !raised; ++i) {  // the log is written every few seconds
         std::error_code error;
-        for (fs::directory_iterator it(logFolder, error), end; !error && it != end; it.increment(error)) {
+        for (fs::directory_iterator it(logFolder, error), end; !error && it != end;
+             it.increment(error)) {
             std::string bytes = ReadFile(it->path());
             std::u16string text(bytes.size() / 2, u'\0');
             std::memcpy(text.data(), bytes.data(), text.size() * 2);
-            raised = raised || platform::Utf16ToUtf8(text).find("brought to the front") != std::string::npos;
+            raised = raised ||
+                     platform::Utf16ToUtf8(text).find("brought to the front") != std::string::npos;
         }
         if (!raised) usleep(20000);
     }

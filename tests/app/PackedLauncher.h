@@ -14,7 +14,8 @@
 
 namespace torvane::test {
 
-inline std::filesystem::path PackLauncher(const std::filesystem::path& game, const std::string& title) {
+inline std::filesystem::path PackLauncher(const std::filesystem::path& game,
+                                          const std::string& title) {
     namespace fs = std::filesystem;
     fs::create_directories(game / "data");
     fs::create_directories(game / "Map");

@@ -19,7 +19,8 @@ void FillSamples(torvane::TMainForm& form) {
     for (auto* tree : form.findChildren<torvane::TuTreeView*>()) {
         for (const char* group : {"电信专区", "网通专区"}) {
             auto* node = new QTreeWidgetItem(tree, QStringList{group});
-            for (const char* server : {"龙城一区", "龙城二区"}) new QTreeWidgetItem(node, QStringList{server});
+            for (const char* server : {"龙城一区", "龙城二区"})
+                new QTreeWidgetItem(node, QStringList{server});
             node->setExpanded(true);
         }
     }
@@ -31,8 +32,9 @@ void FillSamples(torvane::TMainForm& form) {
         }
     }
     for (auto* browser : form.findChildren<torvane::TuWebBrowser*>()) {
-        browser->setHtml("<h3 style='color:#F2C66D'>新区公告</h3><p>龙城一区今晚八点开放，欢迎各位勇士！</p>"
-                         "<p>充值活动：首充送屠龙宝刀。</p>");
+        browser->setHtml(
+            "<h3 style='color:#F2C66D'>新区公告</h3><p>龙城一区今晚八点开放，欢迎各位勇士！</p>"
+            "<p>充值活动：首充送屠龙宝刀。</p>");
     }
     form.Print(torvane::mtNormal, "服务器列表已更新，请选择服务器");
 }

@@ -29,9 +29,9 @@ public:
     struct THooks {
         std::function<void()> startGame, showRegister, showChangePassword, showGetBackPassword,
             showSettings;
-        std::function<void()> startupCheck;     // runs once when FTimer fires
+        std::function<void()> startupCheck;  // runs once when FTimer fires
         std::function<void()> refreshServerList;
-        std::function<void()> closeConnection;  // closes the login-server socket
+        std::function<void()> closeConnection;                   // closes the login-server socket
         std::function<void(const std::string&)> relayToClients;  // a speed-monitor report
         std::function<bool(const std::string&)> bindImageKeyLibrary;  // name or path
     };
@@ -67,6 +67,8 @@ public:
     void WatchClients();
     // What the main window binds to its skin controls.
     TMainFormBindings Bindings();
+    // A report of the speed monitor: relayed to the connected game clients and printed.
+    void KernelMonitorEvent(const std::string& report);
     // Places a dialog centred over the main window.
     void PlaceDialog(QWidget& dialog) const;
 
@@ -94,7 +96,6 @@ public:
 
 private:
     void CheckVerTimer();
-    void MonitorEvent(const std::string& report);
 
     bool FAtCheckVer = true;
     TMainForm* FMainForm = nullptr;
