@@ -1,0 +1,260 @@
+#include "launcher/imagelib/WzlMerge.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "launcher/imagelib/ImageKeyLibrary.h"
+#include "launcher/imagelib/LibNames.h"
+#include "launcher/imagelib/PakImages.h"
+#include "launcher/imagelib/StreamIO.h"
+#include "launcher/imagelib/WMPackageImages.h"
+#include "launcher/imagelib/WMImages.h"
+
+namespace fs = std::filesystem;
+
+namespace torvane {
+namespace {
+
+constexpr std::int64_t kDataHeaderSize = sizeof(TPackDataHeader);
+constexpr std::int64_t kWzxHeaderSize = sizeof(TWZXIndexHeader);
+
+// One library being merged into: its open files and its whole index in memory.
+struct TMergeTarget {
+    std::string fileName;
+    TWZLDATAFormat format = wNone;
+    std::int32_t imageCount = 0;
+    bool isNew = false;
+    std::fstream data;
+    std::fstream index;  // WZL only
+    TPackDataHeader dataHeader{};
+    std::string password;  // PAK only
+    std::vector<std::int32_t> entries;
+};
+
+std::fstream OpenReadWrite(const std::string& name, bool create) {
+    auto mode = std::ios::in | std::ios::out | std::ios::binary;
+    if (create) mode |= std::ios::trunc;
+    std::fstream file(name, mode);
+    if (!file) throw TMergeError("Cannot open file: " + name);
+    return file;
+}
+
+void CheckSignature(std::istream& part) {
+    std::uint32_t signature = 0;
+    if (ReadUpTo(part, &signature, sizeof(signature)) != sizeof(signature) ||
+        signature != kPartSignature) {
+        throw TMergeError("校验失败 Part !");
+    }
+}
+
+// Cuts `file` (closed first) to `size` bytes.
+void CutFile(std::fstream& file, const std::string& name, std::int64_t size) {
+    file.close();
+    fs::resize_file(name, static_cast<std::uintmax_t>(size));
+}
+
+void WriteNewHead(TMergeTarget& t, std::istream* header) {
+    switch (t.format) {
+        case wWZL: {
+            TWZLImageHeader head{};
+            SetShortString(head.Title, sizeof(head.Title), kMiniResourceTitle);
+            head.IndexCount = t.imageCount;
+            WriteAll(t.data, &head, sizeof(head), t.fileName);
+            break;
+        }
+        case wDATA:
+            if (header == nullptr) throw TMergeError("No DATA header for " + t.fileName);
+            t.dataHeader = TWMPackageImages::ReadFileHeader(*header);
+            TWMPackageImages::WriteHeader(t.data, t.dataHeader);
+            break;
+        default:
+            if (header == nullptr) throw TMergeError("No PAK head for " + t.fileName);
+            TPakImages::WriteHeaderInfo(t.data, TPakImages::ReadFileHeaderInfo(*header));
+            break;
+    }
+}
+
+void OpenWzxIndex(TMergeTarget& t) {
+    const std::string name = ChangeFileExt(t.fileName, ".wzx");
+    const bool create = t.isNew || !fs::exists(name);
+    t.index = OpenReadWrite(name, create);
+    t.entries.assign(t.imageCount, create ? kMissingImage : kEmptyImage);
+    if (create) {
+        TWZXIndexHeader head{};
+        head.IndexCount = t.imageCount;
+        WriteAll(t.index, &head, sizeof(head), name);
+        return;
+    }
+    SeekRead(t.index, kWzxHeaderSize, name);
+    ReadUpTo(t.index, t.entries.data(), t.entries.size() * 4);
+}
+
+// Reads `count` entries at `offset` when the file holds them all.
+bool ReadWholeIndex(TMergeTarget& t, std::int64_t offset) {
+    const std::int64_t need = 4 * std::int64_t{t.imageCount};
+    if (offset < 0 || StreamSize(t.data) - offset < need) return false;
+    SeekRead(t.data, offset, t.fileName);
+    ReadExact(t.data, t.entries.data(), static_cast<std::size_t>(need), t.fileName);
+    return true;
+}
+
+// A library whose index the file does not hold whole starts again from its head alone.
+void ResetLibrary(TMergeTarget& t, std::int64_t headSize) {
+    t.data.flush();
+    fs::resize_file(t.fileName, static_cast<std::uintmax_t>(headSize));
+    t.data.clear();
+    std::fill(t.entries.begin(), t.entries.end(), kMissingImage);
+    t.isNew = true;
+}
+
+void LoadExistingDataIndex(TMergeTarget& t) {
+    t.dataHeader = TWMPackageImages::ReadFileHeader(t.data);
+    // An index inside the header cannot be right; such a library is reset like a short one.
+    if (t.dataHeader.IndexOffSet >= kDataHeaderSize && ReadWholeIndex(t, t.dataHeader.IndexOffSet))
+        return;
+    TWMPackageImages::WriteHeader(t.data, t.dataHeader);
+    ResetLibrary(t, kDataHeaderSize);
+}
+
+void LoadExistingPakIndex(TMergeTarget& t) {
+    if (ReadWholeIndex(t, kPakIndexOffset)) {
+        KeyDecryptIndexInfo(t.entries.data(), t.imageCount, t.password);
+        return;
+    }
+    const PAK_INFO head = TPakImages::ReadFileHeaderInfo(t.data);
+    TPakImages::WriteHeaderInfo(t.data, head);
+    ResetLibrary(t, kPakIndexOffset);
+}
+
+void LoadIndex(TMergeTarget& t) {
+    if (t.format == wWZL) return OpenWzxIndex(t);
+    t.entries.assign(t.imageCount, kMissingImage);
+    if (t.isNew) return;
+    if (t.format == wDATA)
+        LoadExistingDataIndex(t);
+    else
+        LoadExistingPakIndex(t);
+}
+
+void WriteEntries(std::ostream& stream, std::int64_t offset, const std::vector<std::int32_t>& entries,
+                  const std::string& name) {
+    SeekWrite(stream, offset, name);
+    WriteAll(stream, entries.data(), entries.size() * 4, name);
+}
+
+void CheckOffset(std::int64_t position, const std::string& name) {
+    if (position > kMaxLibraryOffset) {
+        throw TMergeError("Image library would grow past 2 GiB: " + name);
+    }
+}
+
+void CopyBytes(std::istream& from, std::ostream& to, std::int64_t count, std::vector<char>& buffer,
+               const std::string& name) {
+    while (count > 0) {
+        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, buffer.size()));
+        ReadExact(from, buffer.data(), chunk, "part data of " + name);
+        WriteAll(to, buffer.data(), chunk, name);
+        count -= chunk;
+    }
+}
+
+// Step 7: appends the records and sets their entries. Returns the end position.
+std::int64_t AppendRecords(TMergeTarget& t, std::istream& part, std::int32_t first, std::int32_t last) {
+    t.data.clear();
+    t.data.seekp(0, std::ios::end);
+    std::int64_t position = t.data.tellp();
+    std::vector<char> buffer(kMergeCopyBufferSize);
+    for (std::int64_t i = first; i <= last; ++i) {
+        std::int32_t length = 0;
+        if (ReadUpTo(part, &length, sizeof(length)) < sizeof(length) || length == 0) {
+            t.entries[i] = kEmptyImage;
+            continue;
+        }
+        if (length < 0) throw TMergeError("Negative record length in part of " + t.fileName);
+        CheckOffset(position + length, t.fileName);
+        t.entries[i] = static_cast<std::int32_t>(position);
+        CopyBytes(part, t.data, length, buffer, t.fileName);
+        position += length;
+    }
+    return position;
+}
+
+void WriteIndex(TMergeTarget& t, std::int64_t end) {
+    switch (t.format) {
+        case wWZL:
+            WriteEntries(t.index, kWzxHeaderSize, t.entries, t.fileName);
+            break;
+        case wDATA:
+            if (t.isNew) {
+                CheckOffset(end + 4 * std::int64_t{t.imageCount}, t.fileName);
+                t.dataHeader.IndexOffSet = static_cast<std::int32_t>(end);
+                WriteEntries(t.data, end, t.entries, t.fileName);
+                TWMPackageImages::WriteHeader(t.data, t.dataHeader);
+            } else {
+                WriteEntries(t.data, t.dataHeader.IndexOffSet, t.entries, t.fileName);
+            }
+            break;
+        default: {
+            auto enciphered = t.entries;
+            KeyEncryptIndexInfo(enciphered.data(), t.imageCount, t.password);
+            WriteEntries(t.data, kPakIndexOffset, enciphered, t.fileName);
+            break;
+        }
+    }
+}
+
+void OpenLibrary(TMergeTarget& t, std::istream* header) {
+    const fs::path folder = fs::path(t.fileName).parent_path();
+    if (!folder.empty() && !fs::exists(folder)) fs::create_directories(folder);
+    t.isNew = !fs::exists(t.fileName);
+    t.data = OpenReadWrite(t.fileName, t.isNew);
+    if (t.isNew) WriteNewHead(t, header);
+    LoadIndex(t);
+}
+
+bool PartPresent(const TMergeTarget& t, std::int32_t first, std::int32_t last) {
+    return std::any_of(t.entries.begin() + first, t.entries.begin() + last + 1,
+                       [](std::int32_t entry) { return entry != kMissingImage; });
+}
+
+void WritePart(TMergeTarget& t, std::istream& part, std::int32_t first, std::int32_t last) {
+    if (t.format == wPak && t.isNew) WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
+    t.data.flush();
+    const std::int64_t before = StreamSize(t.data);
+    try {
+        const std::int64_t end = AppendRecords(t, part, first, last);
+        WriteIndex(t, end);
+    } catch (...) {
+        // Records appended before the fault would stay unreferenced: give the space back.
+        CutFile(t.data, t.fileName, before);
+        throw;
+    }
+}
+
+}  // namespace
+
+bool MergeImagePart(const std::string& FileName, std::int32_t StartIndex, std::int32_t EndIndex,
+                    std::istream* HeaderStream, std::istream& PartStream, TWZLDATAFormat Format,
+                    std::int32_t ImageCount) {
+    if (Format != wWZL && Format != wDATA && Format != wPak)
+        throw TMergeError("Unknown image library kind for " + FileName);
+    CheckImageCount(ImageCount, FileName);
+    if (StartIndex < 0 || StartIndex > EndIndex || EndIndex >= ImageCount) return false;
+    if (Format == wPak) RequireIndexCiphers();
+    CheckSignature(PartStream);
+
+    TMergeTarget target;
+    target.fileName = FileName;
+    target.format = Format;
+    target.imageCount = ImageCount;
+    if (Format == wPak) target.password = PakPassword(FileName);
+    OpenLibrary(target, HeaderStream);
+    if (PartPresent(target, StartIndex, EndIndex)) return false;
+    WritePart(target, PartStream, StartIndex, EndIndex);
+    return true;
+}
+
+}  // namespace torvane
