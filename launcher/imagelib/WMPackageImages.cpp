@@ -153,8 +153,9 @@ std::int32_t TWMPackageImages::GetImgDataSize(int index) {
     if (FDataHeader.XVersion == 1) return SortedDistance(entry);
     TDataImageInfo head{};
     if (entry + kHeadSize > FileSize() || !ReadAt(entry, &head, sizeof(head))) return 0;
+    // A record that does not fit in the file is skipped like an unreadable one.
     const std::int64_t size = std::int64_t{head.DataSize} + kHeadSize;
-    return size < 0 || size > kMaxLibraryOffset ? 0 : static_cast<std::int32_t>(size);
+    return size < 0 || entry + size > FileSize() ? 0 : static_cast<std::int32_t>(size);
 }
 
 void TWMPackageImages::ReadImageToTexture(int, std::int32_t Offset, TDXImage& Target) {
