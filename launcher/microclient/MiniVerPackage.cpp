@@ -82,9 +82,11 @@ void ReadFiles(TByteReader& reader, TLoaded& loaded) {
     }
 }
 
+// Library names join the file names upper-cased like them, so that IncludeFile finds them
+// and a library also listed as a file is caught whatever the case of either.
 void AddLibraryFiles(TLoaded& loaded) {
     for (const auto& [key, table] : loaded.parts) {
-        if (!loaded.files.emplace(table->FileName(), table->MD5()).second) {
+        if (!loaded.files.emplace(UpperCaseAscii(table->FileName()), table->MD5()).second) {
             throw TMiniVerError("Version package names a file twice: " + table->FileName());
         }
     }

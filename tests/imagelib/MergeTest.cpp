@@ -58,18 +58,15 @@ protected:
     }
     // The whole index as the merge sees it.
     std::vector<std::int32_t> Entries(TWZLDATAFormat format) const {
-        const TBytes bytes = test::ReadBytes(format == wWZL ? std::filesystem::path(Library(format)).replace_extension(".wzx")
-                                                            : Library(format));
+        const auto file = format == wWZL ? std::filesystem::path(Library(format)).replace_extension(".wzx")
+                                         : Library(format);
+        std::ifstream in(file, std::ios::binary);
         std::int64_t at = 48;
-        if (format == wDATA) {
-            TPackDataHeader head{};
-            std::memcpy(&head, bytes.data(), sizeof(head));
-            at = head.IndexOffSet;
-        } else if (format == wPak) {
-            at = kPakIndexOffset;
-        }
+        if (format == wDATA) at = TWMPackageImages::ReadFileHeader(in).IndexOffSet;
+        if (format == wPak) at = kPakIndexOffset;
         std::vector<std::int32_t> entries(kCount);
-        std::memcpy(entries.data(), bytes.data() + at, 4 * kCount);
+        in.seekg(at);
+        in.read(reinterpret_cast<char*>(entries.data()), 4 * kCount);
         if (format == wPak) DecryptIndexInfo(entries.data(), kCount, "");
         return entries;
     }
