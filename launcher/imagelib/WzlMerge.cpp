@@ -151,22 +151,39 @@ void CheckOffset(std::int64_t position, const std::string& name) {
     }
 }
 
-void CopyBytes(std::istream& from, std::ostream& to, std::int64_t count, std::vector<char>& buffer,
-               const std::string& name) {
-    while (count > 0) {
-        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, buffer.size()));
-        ReadExact(from, buffer.data(), chunk, "part data of " + name);
-        WriteAll(to, buffer.data(), chunk, name);
-        count -= chunk;
+// Collects appended records in the copy buffer and writes it out whenever it is full, so
+// that small records still reach the file in large writes.
+class TRecordWriter {
+public:
+    TRecordWriter(std::ostream& to, const std::string& name) : m_To(to), m_Name(name), m_Buffer(kMergeCopyBufferSize) {}
+
+    void Copy(std::istream& from, std::int64_t count) {
+        while (count > 0) {
+            if (m_Used == m_Buffer.size()) Flush();
+            const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, m_Buffer.size() - m_Used));
+            ReadExact(from, m_Buffer.data() + m_Used, chunk, "part data of " + m_Name);
+            m_Used += chunk;
+            count -= static_cast<std::int64_t>(chunk);
+        }
     }
-}
+    void Flush() {
+        WriteAll(m_To, m_Buffer.data(), m_Used, m_Name);
+        m_Used = 0;
+    }
+
+private:
+    std::ostream& m_To;
+    const std::string& m_Name;
+    std::vector<char> m_Buffer;
+    std::size_t m_Used = 0;
+};
 
 // Step 7: appends the records and sets their entries. Returns the end position.
 std::int64_t AppendRecords(TMergeTarget& t, std::istream& part, std::int32_t first, std::int32_t last) {
     t.data.clear();
     t.data.seekp(0, std::ios::end);
     std::int64_t position = t.data.tellp();
-    std::vector<char> buffer(kMergeCopyBufferSize);
+    TRecordWriter writer(t.data, t.fileName);
     for (std::int64_t i = first; i <= last; ++i) {
         std::int32_t length = 0;
         if (ReadUpTo(part, &length, sizeof(length)) < sizeof(length) || length == 0) {
@@ -176,9 +193,10 @@ std::int64_t AppendRecords(TMergeTarget& t, std::istream& part, std::int32_t fir
         if (length < 0) throw TMergeError("Negative record length in part of " + t.fileName);
         CheckOffset(position + length, t.fileName);
         t.entries[i] = static_cast<std::int32_t>(position);
-        CopyBytes(part, t.data, length, buffer, t.fileName);
+        writer.Copy(part, length);
         position += length;
     }
+    writer.Flush();
     return position;
 }
 
