@@ -61,9 +61,7 @@ PAK_HEADER TPakImages::ReadFileHeader(std::istream& AStream, std::string_view sP
 }
 
 void TPakImages::Initialize() {
-    TWMImages::Initialize();
-    if (FImageCount != -1) return;
-    if (!OpenStream()) return;
+    if (!BeginInitialize()) return;
     m_PassWord = TWMImageLibManager::Instance().PassWordFor(FFileName);
     PAK_INFO info{};
     if (!ReadAt(0, &info, sizeof(info))) info = PAK_INFO{};
@@ -73,13 +71,7 @@ void TPakImages::Initialize() {
 }
 
 void TPakImages::ReLoad() {
-    if (FImageCount == -1) {
-        Initialize();
-        return;
-    }
-    m_FileStream.reset();
-    if (!OpenStream()) return;
-    TakeHeaderAndIndex();
+    if (ReopenForReload()) TakeHeaderAndIndex();
 }
 
 void TPakImages::TakeHeaderAndIndex() {
@@ -88,8 +80,6 @@ void TPakImages::TakeHeaderAndIndex() {
     FImageCount = FDataHeader.ImageCount;
     ResizeSlots(FImageCount);
     LoadIndex();
-    m_SortedIndexPosition.clear();
-    m_boSortedIndex = false;
 }
 
 void TPakImages::LoadIndex() {
@@ -118,12 +108,6 @@ std::int32_t TPakImages::GetImgDataSize(int index) {
     TPakImageInfo head{};
     if (entry <= 0 || !ReadHead(entry, head)) return 0;
     return static_cast<std::int32_t>(std::min<std::int64_t>(PakRecordSize(head), kMaxLibraryOffset));
-}
-
-void TPakImages::ReadImageSize(std::int32_t Offset, int& Width, int& Height) {
-    int px = 0;
-    int py = 0;
-    ReadImageSizeAndOffset(Offset, Width, Height, px, py);
 }
 
 void TPakImages::ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height, int& Px,

@@ -25,7 +25,6 @@ public:
     static PAK_HEADER ReadFileHeader(std::istream& AStream, std::string_view sPassWord);
 
     void ReadImageToTexture(int index, std::int32_t Offset, TDXImage& Target) override;
-    void ReadImageSize(std::int32_t Offset, int& Width, int& Height) override;
     void ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height, int& Px,
                                 int& Py) override;
     void Initialize() override;
@@ -43,8 +42,6 @@ private:
     bool ReadHead(std::int32_t Offset, TPakImageInfo& head);
 
     PAK_HEADER FDataHeader{};
-    std::vector<std::int32_t> m_SortedIndexPosition;
-    bool m_boSortedIndex = false;
     std::string m_PassWord;
 };
 

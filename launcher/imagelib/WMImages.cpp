@@ -48,7 +48,11 @@ TWMImages::~TWMImages() {
 }
 
 void TWMImages::ReadImageToTexture(int, std::int32_t, TDXImage&) {}
-void TWMImages::ReadImageSize(std::int32_t, int&, int&) {}
+void TWMImages::ReadImageSize(std::int32_t Offset, int& Width, int& Height) {
+    int px = 0;
+    int py = 0;
+    ReadImageSizeAndOffset(Offset, Width, Height, px, py);
+}
 void TWMImages::ReadImageSizeAndOffset(std::int32_t, int&, int&, int&, int&) {}
 void TWMImages::CreateNewFile(const std::string&, int) {}
 void TWMImages::ReLoad() {}
@@ -128,6 +132,20 @@ bool TWMImages::OpenStream() {
     }
     m_FileStream = std::move(stream);
     return true;
+}
+
+bool TWMImages::BeginInitialize() {
+    TWMImages::Initialize();
+    return FImageCount == -1 && OpenStream();
+}
+
+bool TWMImages::ReopenForReload() {
+    if (FImageCount == -1) {
+        Initialize();
+        return false;
+    }
+    m_FileStream.reset();
+    return OpenStream();
 }
 
 void TWMImages::ResizeSlots(int count) {

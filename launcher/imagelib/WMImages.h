@@ -34,6 +34,7 @@ public:
 
     // Virtual operations in slot order. The base class reads nothing.
     virtual void ReadImageToTexture(int index, std::int32_t Offset, TDXImage& Target);
+    // Width and height as ReadImageSizeAndOffset gives them.
     virtual void ReadImageSize(std::int32_t Offset, int& Width, int& Height);
     virtual void ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height, int& Px,
                                         int& Py);
@@ -71,6 +72,11 @@ protected:
     // Opens the data file for reading when it exists; asks for image 0 when it does not and
     // the library is filled on demand. Returns false when no stream could be opened.
     bool OpenStream();
+    // Runs the base checks; true when the library is still closed and its file now open.
+    bool BeginInitialize();
+    // ReLoad's common start: a library never opened is initialized instead (false); else the
+    // file is reopened (true when that worked).
+    bool ReopenForReload();
     // Sizes the slot array to `count` images, keeping the memory counter in step.
     void ResizeSlots(int count);
     // Reads `count` bytes at `offset`; false when the file does not hold them.

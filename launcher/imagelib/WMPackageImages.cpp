@@ -52,20 +52,11 @@ void TWMPackageImages::CreateNewFile(const std::string& FileName, int) {
 }
 
 void TWMPackageImages::Initialize() {
-    TWMImages::Initialize();
-    if (FImageCount != -1) return;
-    if (!OpenStream()) return;
-    if (LoadHeaderAndIndex()) FInitialize = true;
+    if (BeginInitialize() && LoadHeaderAndIndex()) FInitialize = true;
 }
 
 void TWMPackageImages::ReLoad() {
-    if (FImageCount == -1) {
-        Initialize();
-        return;
-    }
-    m_FileStream.reset();
-    if (!OpenStream()) return;
-    LoadHeaderAndIndex();
+    if (ReopenForReload()) LoadHeaderAndIndex();
 }
 
 bool TWMPackageImages::LoadHeaderAndIndex() {
@@ -117,12 +108,6 @@ bool TWMPackageImages::IsReadableOffset(std::int64_t offset) {
 bool TWMPackageImages::ReadHead(std::int32_t Offset, TDataImageInfo& head) {
     head = TDataImageInfo{};
     return IsReadableOffset(Offset) && ReadAt(Offset, &head, sizeof(head));
-}
-
-void TWMPackageImages::ReadImageSize(std::int32_t Offset, int& Width, int& Height) {
-    int px = 0;
-    int py = 0;
-    ReadImageSizeAndOffset(Offset, Width, Height, px, py);
 }
 
 void TWMPackageImages::ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height,

@@ -20,7 +20,6 @@ public:
     static void WriteHeader(std::ostream& AStream, const TPackDataHeader& AHeader);
 
     void ReadImageToTexture(int index, std::int32_t Offset, TDXImage& Target) override;
-    void ReadImageSize(std::int32_t Offset, int& Width, int& Height) override;
     void ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height, int& Px,
                                 int& Py) override;
     void CreateNewFile(const std::string& FileName, int BitCount) override;

@@ -31,10 +31,7 @@ protected:
         return TWMPackageImages::ReadFileHeader(in);
     }
     std::unique_ptr<TWMPackageImages> Open(const std::string& name = {}) {
-        auto library = std::make_unique<TWMPackageImages>(nullptr);
-        library->SetFileName(name.empty() ? m_File.string() : name);
-        library->Initialize();
-        return library;
+        return test::OpenLibrary<TWMPackageImages>(name.empty() ? m_File.string() : name);
     }
 
     test::TTempDir m_Dir;
@@ -152,11 +149,9 @@ TEST(WMImagesTest, MemoryCounterFollowsSlots) {
     mklib::WriteLibrary(file, mklib::MakeSampleImages(10, 3), wDATA);
     const std::int64_t before = TWMImages::MemSize();
     {
-        TWMPackageImages library(nullptr);
-        library.SetFileName(file.string());
-        library.Initialize();
+        auto library = test::OpenLibrary<TWMPackageImages>(file);
         EXPECT_EQ(TWMImages::MemSize() - before, 4 * 10);
-        library.GetCachedImage(0);
+        library->GetCachedImage(0);
         EXPECT_EQ(TWMImages::MemSize() - before, 4 * 10 + kDXImageRecordSize);
     }
     EXPECT_EQ(TWMImages::MemSize(), before);
@@ -166,10 +161,8 @@ TEST(DataDecodeTest, Rgb24WithoutAlphaPlaneIsOpaqueExceptBlack) {
     test::TTempDir dir;
     mklib::TSampleImage image{mklib::TSampleForm::Bits24, 2, 1, 0, 0, {0, 0, 0, 9, 8, 7, 0, 0}};
     const auto file = test::WriteOneImageLibrary(dir / "a.data", image, wDATA);
-    TWMPackageImages library(nullptr);
-    library.SetFileName(file.string());
-    library.Initialize();
-    const TDXImage* decoded = library.GetCachedImage(0);
+    const auto library = test::OpenLibrary<TWMPackageImages>(file);
+    const TDXImage* decoded = library->GetCachedImage(0);
     ASSERT_TRUE(decoded && decoded->Surface);
     EXPECT_EQ(decoded->Surface->Pixels, (std::vector<std::uint32_t>{0, 0xFF070809u}));
 }
@@ -188,10 +181,8 @@ TEST(DataDecodeTest, PngWithoutAlphaChannelIsOpaque) {
     test::TTempDir dir;
     mklib::TSampleImage image{mklib::TSampleForm::Png, 2, 1, 0, 0, stream};
     const auto file = test::WriteOneImageLibrary(dir / "p.data", image, wDATA);
-    TWMPackageImages library(nullptr);
-    library.SetFileName(file.string());
-    library.Initialize();
-    const TDXImage* decoded = library.GetCachedImage(0);
+    const auto library = test::OpenLibrary<TWMPackageImages>(file);
+    const TDXImage* decoded = library->GetCachedImage(0);
     ASSERT_TRUE(decoded && decoded->Surface);
     EXPECT_EQ(decoded->Surface->Pixels, (std::vector<std::uint32_t>{0xFF030201u, 0xFF000000u}));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,15 @@ struct TLibraryContent {
 
 TLibraryContent ReadLibraryContent(const std::filesystem::path& file, TWZLDATAFormat format,
                                    const std::string& password);
+
+// A library object of class T on `file`, initialized.
+template <typename T>
+std::unique_ptr<T> OpenLibrary(const std::filesystem::path& file) {
+    auto library = std::make_unique<T>(nullptr);
+    library->SetFileName(file.string());
+    library->Initialize();
+    return library;
+}
 
 // A library of one image, written with the library writer.
 std::filesystem::path WriteOneImageLibrary(const std::filesystem::path& file, const mklib::TSampleImage& image,

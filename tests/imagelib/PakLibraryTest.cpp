@@ -32,12 +32,7 @@ protected:
     void SetPassword(const std::string& password) {
         TWMImageLibManager::Instance().FPassWordList[UpperCaseAscii(m_File.string())] = password;
     }
-    std::unique_ptr<TPakImages> Open() {
-        auto library = std::make_unique<TPakImages>(nullptr);
-        library->SetFileName(m_File.string());
-        library->Initialize();
-        return library;
-    }
+    std::unique_ptr<TPakImages> Open() { return test::OpenLibrary<TPakImages>(m_File); }
 
     test::TTempDir m_Dir;
     std::filesystem::path m_File;

@@ -10,6 +10,7 @@
 #include "common/MD5.h"
 #include "launcher/imagelib/LibNames.h"
 #include "launcher/microclient/MiniVerFormat.h"
+#include "tools/mklib/LibraryWriter.h"
 
 namespace torvane::miniver {
 namespace {
@@ -30,14 +31,7 @@ std::int32_t Length(std::size_t size) {
     return static_cast<std::int32_t>(size);
 }
 
-TBytes Deflate(const TBytes& raw) {
-    uLongf size = compressBound(raw.size());
-    TBytes packed(size);
-    if (compress2(packed.data(), &size, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK)
-        throw std::runtime_error("zlib compression failed");
-    packed.resize(size);
-    return packed;
-}
+TBytes Deflate(const TBytes& raw) { return mklib::Deflate(raw, Z_BEST_COMPRESSION); }
 
 std::uint32_t SignatureOf(TWZLDATAFormat format) {
     switch (format) {

@@ -16,14 +16,7 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-TBytes Compress(const TBytes& raw) {
-    uLongf size = compressBound(raw.size());
-    TBytes packed(size);
-    if (compress2(packed.data(), &size, raw.data(), raw.size(), Z_BEST_SPEED) != Z_OK)
-        throw std::runtime_error("zlib compression failed");
-    packed.resize(size);
-    return packed;
-}
+TBytes Compress(const TBytes& raw) { return Deflate(raw, Z_BEST_SPEED); }
 
 template <typename T>
 void Append(TBytes& out, const T& value) {
@@ -180,6 +173,15 @@ void WriteLibrary(const std::filesystem::path& file, const std::vector<TSampleIm
         case wPak: return WritePak(file, images, password);
         default: throw std::runtime_error("Unknown library kind for " + file.string());
     }
+}
+
+TBytes Deflate(const TBytes& raw, int level) {
+    uLongf size = compressBound(raw.size());
+    TBytes packed(size);
+    if (compress2(packed.data(), &size, raw.data(), raw.size(), level) != Z_OK)
+        throw std::runtime_error("zlib compression failed");
+    packed.resize(size);
+    return packed;
 }
 
 void BindBuiltInImageKeys() {

@@ -21,6 +21,9 @@ void WriteLibrary(const std::filesystem::path& file, const std::vector<TSampleIm
 // so that tools read PAK libraries without loading the key library.
 void BindBuiltInImageKeys();
 
+// zlib stream (RFC 1950) of `raw`.
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw, int level);
+
 // The library kind named by a file's extension (".wzl", ".data", ".pak"); wNone otherwise.
 TWZLDATAFormat FormatOfFileName(const std::filesystem::path& file);
 
