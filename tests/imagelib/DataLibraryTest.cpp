@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 #include "launcher/imagelib/ImageLibManager.h"
 #include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WMPackageImages.h"
+#include "launcher/imagelib/WzlMerge.h"
 #include "tests/imagelib/ImageLibTestSupport.h"
 #include "tools/mklib/LibraryWriter.h"
 
@@ -288,6 +291,47 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(image->Surface, nullptr);
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torvane
+
+namespace torvane {
+namespace {
+
+TEST(DataReloadTest, ReloadSeesImagesMergedMeanwhile) {
+    test::TTempDir dir;
+    const auto file = dir / "grow.data";
+    TPackDataHeader head{};
+    head.ImageCount = 4;
+    std::string part("\xDD\xEE\xFF\xCC", 4);
+    {
+        std::istringstream headStream(std::string(reinterpret_cast<const char*>(&head), sizeof(head)));
+        std::istringstream empty(part);
+        ASSERT_TRUE(MergeImagePart(file.string(), 0, 0, &headStream, empty, wDATA, 4));
+    }
+    auto library = test::OpenLibrary<TWMPackageImages>(file);
+    ASSERT_TRUE(library->Initialized());
+    EXPECT_EQ(library->GetIndex(2), -1);
+    const std::int32_t length = 3;
+    part.append(reinterpret_cast<const char*>(&length), 4).append("abc");
+    std::istringstream headStream(std::string(reinterpret_cast<const char*>(&head), sizeof(head)));
+    std::istringstream stream(part);
+    ASSERT_TRUE(MergeImagePart(file.string(), 2, 2, &headStream, stream, wDATA, 4));
+    library->ReLoad();
+    EXPECT_GT(library->GetIndex(2), 0);
+}
+
+TEST(DataDecodeThreadTest, OnlyTheFirstDecodingThreadDecodes) {
+    test::TTempDir dir;
+    const auto file = dir / "t.data";
+    mklib::WriteLibrary(file, mklib::MakeSampleImages(2, 1), wDATA);
+    test::OpenLibrary<TWMPackageImages>(file)->GetCachedImage(0);  // this thread decodes first
+    const TDXImage* elsewhere = nullptr;
+    auto library = test::OpenLibrary<TWMPackageImages>(file);
+    std::thread([&] { elsewhere = library->GetCachedImage(0); }).join();
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->Surface, nullptr);
+}
 
 }  // namespace
 }  // namespace torvane
