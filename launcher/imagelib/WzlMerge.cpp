@@ -30,6 +30,7 @@ struct TMergeTarget {
     std::fstream data;
     std::fstream index;  // WZL only
     TPackDataHeader dataHeader{};
+    PAK_INFO pakHead{};
     std::string password;  // PAK only
     std::vector<std::int32_t> entries;
 };
@@ -56,7 +57,17 @@ void CutFile(std::fstream& file, const std::string& name, std::int64_t size) {
     fs::resize_file(name, static_cast<std::uintmax_t>(size));
 }
 
-void WriteNewHead(TMergeTarget& t, std::istream* header) {
+// Reads the head a new DATA or PAK library starts with, before any file is created.
+void ReadNewHead(TMergeTarget& t, std::istream* header) {
+    if (t.format == wWZL) return;
+    if (header == nullptr) throw TMergeError("No library head for " + t.fileName);
+    if (t.format == wDATA)
+        t.dataHeader = TWMPackageImages::ReadFileHeader(*header);
+    else
+        t.pakHead = TPakImages::ReadFileHeaderInfo(*header);
+}
+
+void WriteNewHead(TMergeTarget& t) {
     switch (t.format) {
         case wWZL: {
             TWZLImageHeader head{};
@@ -65,15 +76,8 @@ void WriteNewHead(TMergeTarget& t, std::istream* header) {
             WriteAll(t.data, &head, sizeof(head), t.fileName);
             break;
         }
-        case wDATA:
-            if (header == nullptr) throw TMergeError("No DATA header for " + t.fileName);
-            t.dataHeader = TWMPackageImages::ReadFileHeader(*header);
-            TWMPackageImages::WriteHeader(t.data, t.dataHeader);
-            break;
-        default:
-            if (header == nullptr) throw TMergeError("No PAK head for " + t.fileName);
-            TPakImages::WriteHeaderInfo(t.data, TPakImages::ReadFileHeaderInfo(*header));
-            break;
+        case wDATA: TWMPackageImages::WriteHeader(t.data, t.dataHeader); break;
+        default: TPakImages::WriteHeaderInfo(t.data, t.pakHead); break;
     }
 }
 
@@ -83,9 +87,12 @@ void OpenWzxIndex(TMergeTarget& t) {
     t.index = OpenReadWrite(name, create);
     t.entries.assign(t.imageCount, create ? kMissingImage : kEmptyImage);
     if (create) {
+        // The whole index is written at once, so a part that fails later leaves every image
+        // still marked as not downloaded rather than an index file the next merge reads as 0.
         TWZXIndexHeader head{};
         head.IndexCount = t.imageCount;
         WriteAll(t.index, &head, sizeof(head), name);
+        WriteAll(t.index, t.entries.data(), t.entries.size() * 4, name);
         return;
     }
     SeekRead(t.index, kWzxHeaderSize, name);
@@ -228,8 +235,9 @@ void OpenLibrary(TMergeTarget& t, std::istream* header) {
     const fs::path folder = fs::path(t.fileName).parent_path();
     if (!folder.empty() && !fs::exists(folder)) fs::create_directories(folder);
     t.isNew = !fs::exists(t.fileName);
+    if (t.isNew) ReadNewHead(t, header);
     t.data = OpenReadWrite(t.fileName, t.isNew);
-    if (t.isNew) WriteNewHead(t, header);
+    if (t.isNew) WriteNewHead(t);
     LoadIndex(t);
 }
 
@@ -239,10 +247,12 @@ bool PartPresent(const TMergeTarget& t, std::int32_t first, std::int32_t last) {
 }
 
 void WritePart(TMergeTarget& t, std::istream& part, std::int32_t first, std::int32_t last) {
-    if (t.format == wPak && t.isNew) WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
+    // A failed part cuts the file back to this size. For a new PAK library that is its head
+    // alone, so that its plain reserved index never passes for an enciphered one.
     t.data.flush();
     const std::int64_t before = StreamSize(t.data);
     try {
+        if (t.format == wPak && t.isNew) WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
         const std::int64_t end = AppendRecords(t, part, first, last);
         WriteIndex(t, end);
     } catch (...) {

@@ -160,6 +160,17 @@ TEST_P(MergeTest, TruncatedRecordLeavesTheLibraryAsItWas) {
     EXPECT_TRUE(Merge(format, 10, 19, PartStream(10, 19)));
 }
 
+TEST_P(MergeTest, TruncatedFirstPartLeavesANewLibraryMergeable) {
+    const auto format = GetParam();
+    std::string part = PartStream(0, 9);
+    part.resize(part.size() - 5);
+    EXPECT_THROW(Merge(format, 0, 9, part), TStreamReadError);
+    ASSERT_TRUE(Merge(format, 0, 9, PartStream(0, 9)));
+    const auto entries = Entries(format);
+    EXPECT_GT(entries[9], 0);
+    EXPECT_EQ(entries[10], -1);
+}
+
 TEST_P(MergeTest, NegativeRecordLengthIsAnError) {
     const auto format = GetParam();
     std::string part = PartStream(0, 0).substr(0, 4);
@@ -230,6 +241,13 @@ TEST_F(MergeLayoutTest, PakMergeWithoutKeyLibraryFailsBeforeWriting) {
         EXPECT_STREQ(error.what(), "image key library: DecryptIndexInfo is not available");
     }
     EXPECT_FALSE(std::filesystem::exists(Library(wPak)));
+}
+
+TEST_F(MergeLayoutTest, ShortHeadOfANewDataLibraryCreatesNoFile) {
+    std::istringstream head(std::string(20, 'h'));
+    std::istringstream part(PartStream(0, 0));
+    EXPECT_THROW(MergeImagePart(Library(wDATA).string(), 0, 0, &head, part, wDATA, kCount), TStreamReadError);
+    EXPECT_FALSE(std::filesystem::exists(Library(wDATA)));
 }
 
 TEST_F(MergeLayoutTest, LibraryCannotGrowPast2GiB) {
