@@ -80,8 +80,8 @@ void BM_MergeAllParts(benchmark::State& state) {
         for (std::size_t p = 0; p < site.parts.size(); ++p) {
             std::ifstream part(site.parts[p], std::ios::binary);
             const auto first = static_cast<std::int32_t>(p) * kImagesPerPart;
-            if (!torvane::MergeImagePart(library, first, first + kImagesPerPart - 1, nullptr, part, torvane::wWZL,
-                                         kImages))
+            if (!torvane::MergeImagePart(library, first, first + kImagesPerPart - 1, nullptr, part,
+                                         torvane::wWZL, kImages))
                 state.SkipWithError("merge refused");
         }
         state.PauseTiming();

@@ -2,9 +2,8 @@
 // same bytes alone as the baseline. The memory the loaded package keeps is counted by the
 // allocation hooks below and reported per image and per part.
 #include <benchmark/benchmark.h>
-#include <zlib.h>
-
 #include <malloc.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -32,7 +31,9 @@ void operator delete(void* p) noexcept {
     g_LiveBytes -= static_cast<std::int64_t>(malloc_usable_size(p));
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -45,10 +46,13 @@ const std::vector<std::uint8_t>& Package() {
     static const auto packed = [] {
         std::vector<torvane::miniver::TLibraryEntry> libraries;
         for (int l = 0; l < kLibraries; ++l) {
-            torvane::miniver::TLibraryEntry entry{"Data\\Lib" + std::to_string(l) + ".wzl", torvane::wWZL,
-                                                  std::string(32, 'C'), kParts * kImagesPerPart, {},
-                                                  torvane::miniver::CutIntoParts(kParts * kImagesPerPart,
-                                                                                 kImagesPerPart)};
+            torvane::miniver::TLibraryEntry entry{
+                "Data\\Lib" + std::to_string(l) + ".wzl",
+                torvane::wWZL,
+                std::string(32, 'C'),
+                kParts * kImagesPerPart,
+                {},
+                torvane::miniver::CutIntoParts(kParts * kImagesPerPart, kImagesPerPart)};
             libraries.push_back(std::move(entry));
         }
         return torvane::miniver::BuildPackage(libraries, {}, "pw");
@@ -80,7 +84,8 @@ void BM_LoadPackage(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["kept_bytes"] = static_cast<double>(kept);
-    state.counters["budget_bytes"] = static_cast<double>(4 * kImages + 64 * std::int64_t{kLibraries} * kParts);
+    state.counters["budget_bytes"] =
+        static_cast<double>(4 * kImages + 64 * std::int64_t{kLibraries} * kParts);
     state.counters["package_bytes"] = static_cast<double>(packed.size());
 }
 

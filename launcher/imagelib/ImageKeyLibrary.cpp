@@ -39,7 +39,9 @@ bool BindImageKeyLibrary(const std::string& nameOrPath) {
     return true;
 }
 
-void UnbindImageKeyLibrary() { ImageKeyProcs() = TImageKeyProcs{}; }
+void UnbindImageKeyLibrary() {
+    ImageKeyProcs() = TImageKeyProcs{};
+}
 
 void RequireIndexCiphers() {
     Require(ImageKeyProcs().DecryptIndexInfo, "DecryptIndexInfo");
@@ -48,7 +50,8 @@ void RequireIndexCiphers() {
 
 bool KeyDecryptPakInfo(PAK_INFO& info, std::string_view password) {
     const auto proc = Require(ImageKeyProcs().DecryptPakInfo, "DecryptPakInfo");
-    return proc(reinterpret_cast<std::uint8_t*>(&info), platform::Utf8ToAnsi(password).c_str()) != 0;
+    return proc(reinterpret_cast<std::uint8_t*>(&info), platform::Utf8ToAnsi(password).c_str()) !=
+           0;
 }
 
 void KeyDecryptImageInfo(TPakImageInfo& head, std::string_view password) {

@@ -27,8 +27,8 @@ struct TImageFilePartInfoLite {
 
 class TWMImageLibManager {
 public:
-    using TAddDownloadImage = std::function<void(const std::string& FileName,
-                                                 std::int32_t ImageIndex, bool Important)>;
+    using TAddDownloadImage =
+        std::function<void(const std::string& FileName, std::int32_t ImageIndex, bool Important)>;
 
     // The one manager of the process; created before any library object.
     static TWMImageLibManager& Instance();

@@ -7,7 +7,9 @@
 
 namespace torvane {
 
-inline bool IsPathDelimiter(char c) { return c == '\\' || c == '/'; }
+inline bool IsPathDelimiter(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Upper-cases ASCII letters only; other bytes (UTF-8 or ANSI) stay as they are.
 inline std::string UpperCaseAscii(std::string_view text) {

@@ -18,11 +18,16 @@ constexpr std::int64_t kHeadSize = sizeof(TPakImageInfo);
 
 int PakBitCount(std::uint8_t pixelType) {
     switch (pixelType) {
-        case 3: return 8;
-        case 5: return 16;
-        case 6: return 24;
-        case 7: return 32;
-        default: return 0;
+        case 3:
+            return 8;
+        case 5:
+            return 16;
+        case 6:
+            return 24;
+        case 7:
+            return 32;
+        default:
+            return 0;
     }
 }
 
@@ -87,7 +92,8 @@ void TPakImages::LoadIndex() {
     if (FImageCount == 0) return;
     std::vector<std::int32_t> entries(FImageCount, 0);
     const std::int64_t available = std::max<std::int64_t>(FileSize() - kPakIndexOffset, 0);
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(available, 4 * std::int64_t{FImageCount}));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(available, 4 * std::int64_t{FImageCount}));
     m_FileStream->clear();
     m_FileStream->seekg(kPakIndexOffset);
     const std::size_t got = ReadUpTo(*m_FileStream, entries.data(), wanted / 4 * 4);
@@ -107,7 +113,8 @@ std::int32_t TPakImages::GetImgDataSize(int index) {
     const std::int32_t entry = GetIndex(index);
     TPakImageInfo head{};
     if (entry <= 0 || !ReadHead(entry, head)) return 0;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(PakRecordSize(head), kMaxLibraryOffset));
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(PakRecordSize(head), kMaxLibraryOffset));
 }
 
 void TPakImages::ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height, int& Px,
@@ -133,7 +140,8 @@ void TPakImages::ReadImageToTexture(int, std::int32_t Offset, TDXImage& Target) 
         if (Offset + kHeadSize + stored > FileSize()) return;
         std::vector<std::uint8_t> data(static_cast<std::size_t>(stored));
         if (!ReadAt(Offset + kHeadSize, data.data(), data.size())) return;
-        if (head.PackedSize > 0) data = InflateBounded(data, static_cast<std::size_t>(PakRawSize(head)));
+        if (head.PackedSize > 0)
+            data = InflateBounded(data, static_cast<std::size_t>(PakRawSize(head)));
         ConvertImageData(*Target.Surface, data, bitCount, head.AlphaFlag != 0, true);
     } catch (const std::exception&) {
         // An image that cannot be read leaves the target without a complete image.

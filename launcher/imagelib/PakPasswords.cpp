@@ -56,7 +56,8 @@ void LoadPakPasswordList(const std::vector<std::string>& Lines, const std::strin
     const bool encoded = Lines.front() == kEncodedListMark;
     for (std::size_t i = encoded ? 1 : 0; i < Lines.size(); ++i) {
         // Encoded lines carry ANSI text; the table holds UTF-8 like the plain lines.
-        AddListLine(encoded ? platform::AnsiToUtf8(DecodeMsgText(Lines[i])) : Lines[i], FolderPrefix);
+        AddListLine(encoded ? platform::AnsiToUtf8(DecodeMsgText(Lines[i])) : Lines[i],
+                    FolderPrefix);
     }
 }
 

@@ -18,7 +18,8 @@ std::array<std::array<std::uint8_t, 4>, 256> MakePalette() {
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
             for (int b = 0; b < 6; ++b)
-                palette[i++] = {static_cast<std::uint8_t>(b * 51), static_cast<std::uint8_t>(g * 51),
+                palette[i++] = {static_cast<std::uint8_t>(b * 51),
+                                static_cast<std::uint8_t>(g * 51),
                                 static_cast<std::uint8_t>(r * 51), 0};
     for (int step = 0; i < 256; ++i, ++step) {
         const auto grey = static_cast<std::uint8_t>(6 + step * 249 / 39);
@@ -44,17 +45,28 @@ std::uint32_t Pixel24(const std::uint8_t* p, std::uint32_t alpha) {
     return Argb(alpha, p[2], p[1], p[0]);
 }
 
-std::uint32_t Pixel32(const std::uint8_t* p) { return Argb(p[3], p[2], p[1], p[0]); }
+std::uint32_t Pixel32(const std::uint8_t* p) {
+    return Argb(p[3], p[2], p[1], p[0]);
+}
 
 void ConvertRow(std::uint32_t* out, const std::uint8_t* row, const std::uint8_t* alphaRow,
                 int width, int bitCount) {
     for (int x = 0; x < width; ++x) {
         switch (bitCount) {
-            case 8: out[x] = Pixel8(row + x); break;
-            case 16: out[x] = Pixel16(row + 2 * x); break;
-            case 24: out[x] = Pixel24(row + 3 * x, alphaRow ? alphaRow[x] : 255); break;
-            case 32: out[x] = Pixel32(row + 4 * x); break;
-            default: return;
+            case 8:
+                out[x] = Pixel8(row + x);
+                break;
+            case 16:
+                out[x] = Pixel16(row + 2 * x);
+                break;
+            case 24:
+                out[x] = Pixel24(row + 3 * x, alphaRow ? alphaRow[x] : 255);
+                break;
+            case 32:
+                out[x] = Pixel32(row + 4 * x);
+                break;
+            default:
+                return;
         }
     }
 }

@@ -32,8 +32,7 @@ std::string ReduceDoubledDelimiters(const std::string& value) {
 
 void CheckImageCount(std::int64_t count, const std::string& fileName) {
     if (count < 0 || count > kMaxImageCount) {
-        throw TImageLibError("Image count " + std::to_string(count) + " out of range: " +
-                             fileName);
+        throw TImageLibError("Image count " + std::to_string(count) + " out of range: " + fileName);
     }
 }
 
@@ -56,7 +55,9 @@ void TWMImages::ReadImageSize(std::int32_t Offset, int& Width, int& Height) {
 void TWMImages::ReadImageSizeAndOffset(std::int32_t, int&, int&, int&, int&) {}
 void TWMImages::CreateNewFile(const std::string&, int) {}
 void TWMImages::ReLoad() {}
-std::int32_t TWMImages::GetImgDataSize(int) { return 0; }
+std::int32_t TWMImages::GetImgDataSize(int) {
+    return 0;
+}
 
 void TWMImages::Extract(int, int&, int&, int& DataLen, std::vector<std::uint8_t>&) {
     DataLen = 0;
@@ -112,9 +113,15 @@ const TDXImage* TWMImages::GetCachedImage(int index) {
     return slot.get();
 }
 
-void TWMImages::AddMemSize(std::int64_t Size) { g_MemSize += Size; }
-void TWMImages::DecMemSize(std::int64_t Size) { g_MemSize -= Size; }
-std::int64_t TWMImages::MemSize() { return g_MemSize; }
+void TWMImages::AddMemSize(std::int64_t Size) {
+    g_MemSize += Size;
+}
+void TWMImages::DecMemSize(std::int64_t Size) {
+    g_MemSize -= Size;
+}
+std::int64_t TWMImages::MemSize() {
+    return g_MemSize;
+}
 
 bool TWMImages::OpenStream() {
     if (m_FileStream) return true;
@@ -126,8 +133,8 @@ bool TWMImages::OpenStream() {
     }
     auto stream = std::make_unique<std::ifstream>(FFileName, std::ios::binary);
     if (!*stream) {
-        TWMImageLibManager::Instance().ReportFileError("无法访问文件 : " + FFileName +
-                                                       " 。该文件可能被其他程序占用 或者被禁止读取！");
+        TWMImageLibManager::Instance().ReportFileError(
+            "无法访问文件 : " + FFileName + " 。该文件可能被其他程序占用 或者被禁止读取！");
         return false;
     }
     m_FileStream = std::move(stream);
@@ -167,7 +174,9 @@ bool TWMImages::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
     return ReadUpTo(*m_FileStream, buffer, count) == count;
 }
 
-std::int64_t TWMImages::FileSize() { return m_FileStream ? StreamSize(*m_FileStream) : 0; }
+std::int64_t TWMImages::FileSize() {
+    return m_FileStream ? StreamSize(*m_FileStream) : 0;
+}
 
 void TWMImages::ConvertImageData(TTexture& texture, const std::vector<std::uint8_t>& data,
                                  int bitCount, bool withAlpha, bool bottomUp) {
@@ -177,7 +186,8 @@ void TWMImages::ConvertImageData(TTexture& texture, const std::vector<std::uint8
     std::span<const std::uint8_t> colour = all.first(std::min(colourSize, all.size()));
     std::span<const std::uint8_t> alpha;
     if (withAlpha && all.size() > colourSize) alpha = all.subspan(colourSize);
-    ConvertRows(texture, colour, bitCount, alpha, bottomUp ? TRowOrder::BottomUp : TRowOrder::TopDown);
+    ConvertRows(texture, colour, bitCount, alpha,
+                bottomUp ? TRowOrder::BottomUp : TRowOrder::TopDown);
 }
 
 bool TWMImages::IsDecodingThread() {

@@ -19,7 +19,8 @@ constexpr std::int64_t kProtectedReadableSpan = 22;
 }  // namespace
 
 std::string ShortStringText(const char* field, std::size_t capacity) {
-    const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(field[0]), capacity - 1);
+    const std::size_t length =
+        std::min<std::size_t>(static_cast<std::uint8_t>(field[0]), capacity - 1);
     return std::string(field + 1, length);
 }
 
@@ -99,9 +100,12 @@ void TWMPackageImages::LoadIndex() {
 bool TWMPackageImages::IsReadableOffset(std::int64_t offset) {
     if (offset <= 0) return false;
     switch (FDataHeader.XVersion) {
-        case 0: return offset + kHeadSize <= FileSize();
-        case 1: return offset + kProtectedReadableSpan <= FileSize();
-        default: return true;
+        case 0:
+            return offset + kHeadSize <= FileSize();
+        case 1:
+            return offset + kProtectedReadableSpan <= FileSize();
+        default:
+            return true;
     }
 }
 
@@ -110,8 +114,8 @@ bool TWMPackageImages::ReadHead(std::int32_t Offset, TDataImageInfo& head) {
     return IsReadableOffset(Offset) && ReadAt(Offset, &head, sizeof(head));
 }
 
-void TWMPackageImages::ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height,
-                                              int& Px, int& Py) {
+void TWMPackageImages::ReadImageSizeAndOffset(std::int32_t Offset, int& Width, int& Height, int& Px,
+                                              int& Py) {
     TDataImageInfo head{};
     if (!ReadHead(Offset, head)) head = TDataImageInfo{};
     Width = head.Width;
@@ -158,10 +162,11 @@ void TWMPackageImages::ReadImageToTexture(int, std::int32_t Offset, TDXImage& Ta
         return;
     }
     const std::size_t colourSize = head.Height * PaddedRowSize(head.Width, head.BitCount);
-    const std::size_t alphaSize = head.BitCount == 24 ? head.Height * PaddedRowSize(head.Width, 8) : 0;
+    const std::size_t alphaSize =
+        head.BitCount == 24 ? head.Height * PaddedRowSize(head.Width, 8) : 0;
     const auto rows = InflateBounded(data, colourSize + alphaSize);
-    ConvertImageData(*Target.Surface, rows, head.BitCount, head.BitCount == 24 && rows.size() > colourSize,
-                     false);
+    ConvertImageData(*Target.Surface, rows, head.BitCount,
+                     head.BitCount == 24 && rows.size() > colourSize, false);
 }
 
 }  // namespace torvane

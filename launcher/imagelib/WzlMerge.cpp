@@ -10,8 +10,8 @@
 #include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/StreamIO.h"
-#include "launcher/imagelib/WMPackageImages.h"
 #include "launcher/imagelib/WMImages.h"
+#include "launcher/imagelib/WMPackageImages.h"
 
 namespace fs = std::filesystem;
 
@@ -76,8 +76,12 @@ void WriteNewHead(TMergeTarget& t) {
             WriteAll(t.data, &head, sizeof(head), t.fileName);
             break;
         }
-        case wDATA: TWMPackageImages::WriteHeader(t.data, t.dataHeader); break;
-        default: TPakImages::WriteHeaderInfo(t.data, t.pakHead); break;
+        case wDATA:
+            TWMPackageImages::WriteHeader(t.data, t.dataHeader);
+            break;
+        default:
+            TPakImages::WriteHeaderInfo(t.data, t.pakHead);
+            break;
     }
 }
 
@@ -146,8 +150,8 @@ void LoadIndex(TMergeTarget& t) {
         LoadExistingPakIndex(t);
 }
 
-void WriteEntries(std::ostream& stream, std::int64_t offset, const std::vector<std::int32_t>& entries,
-                  const std::string& name) {
+void WriteEntries(std::ostream& stream, std::int64_t offset,
+                  const std::vector<std::int32_t>& entries, const std::string& name) {
     SeekWrite(stream, offset, name);
     WriteAll(stream, entries.data(), entries.size() * 4, name);
 }
@@ -162,12 +166,14 @@ void CheckOffset(std::int64_t position, const std::string& name) {
 // that small records still reach the file in large writes.
 class TRecordWriter {
 public:
-    TRecordWriter(std::ostream& to, const std::string& name) : m_To(to), m_Name(name), m_Buffer(kMergeCopyBufferSize) {}
+    TRecordWriter(std::ostream& to, const std::string& name)
+        : m_To(to), m_Name(name), m_Buffer(kMergeCopyBufferSize) {}
 
     void Copy(std::istream& from, std::int64_t count) {
         while (count > 0) {
             if (m_Used == m_Buffer.size()) Flush();
-            const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, m_Buffer.size() - m_Used));
+            const auto chunk =
+                static_cast<std::size_t>(std::min<std::int64_t>(count, m_Buffer.size() - m_Used));
             ReadExact(from, m_Buffer.data() + m_Used, chunk, "part data of " + m_Name);
             m_Used += chunk;
             count -= static_cast<std::int64_t>(chunk);
@@ -186,7 +192,8 @@ private:
 };
 
 // Step 7: appends the records and sets their entries. Returns the end position.
-std::int64_t AppendRecords(TMergeTarget& t, std::istream& part, std::int32_t first, std::int32_t last) {
+std::int64_t AppendRecords(TMergeTarget& t, std::istream& part, std::int32_t first,
+                           std::int32_t last) {
     t.data.clear();
     t.data.seekp(0, std::ios::end);
     std::int64_t position = t.data.tellp();
@@ -252,7 +259,8 @@ void WritePart(TMergeTarget& t, std::istream& part, std::int32_t first, std::int
     t.data.flush();
     const std::int64_t before = StreamSize(t.data);
     try {
-        if (t.format == wPak && t.isNew) WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
+        if (t.format == wPak && t.isNew)
+            WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
         const std::int64_t end = AppendRecords(t, part, first, last);
         WriteIndex(t, end);
     } catch (...) {

@@ -130,10 +130,12 @@ void TMiniResFilePackage::LoadPackageFromBytes(std::span<const std::uint8_t> pac
 
 void TMiniResFilePackage::LoadPackageFromStream(std::istream& Stream, const std::string& Password) {
     const std::vector<char> bytes{std::istreambuf_iterator<char>(Stream), {}};
-    LoadPackageFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, Password);
+    LoadPackageFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                         Password);
 }
 
-void TMiniResFilePackage::LoadPackageFromFile(const std::string& FileName, const std::string& Password) {
+void TMiniResFilePackage::LoadPackageFromFile(const std::string& FileName,
+                                              const std::string& Password) {
     if (!std::filesystem::exists(FileName)) return;
     std::ifstream file(FileName, std::ios::binary);
     if (!file) throw TMiniVerError("Cannot read version package: " + FileName);

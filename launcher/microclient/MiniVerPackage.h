@@ -36,7 +36,8 @@ public:
     bool TryGetImagePartInfo(const std::string& FileName, TImageFilePartInfo*& PartInfo) const;
     bool IncludeFile(const std::string& FileName) const;
     TSoundFormat IncludeSoundFile(const std::string& SoudFileName) const;
-    void EachImage(const std::function<void(const std::string&, TImageFilePartInfo&)>& callback) const;
+    void EachImage(
+        const std::function<void(const std::string&, TImageFilePartInfo&)>& callback) const;
 
     bool Inited() const { return FInited; }
     void SetCheckPassword(bool value) { FCheckPassword = value; }

@@ -12,10 +12,14 @@ namespace {
 
 TWZLDATAFormat FormatOfSignature(std::uint32_t signature) {
     switch (signature) {
-        case kPartInfoWzl: return wWZL;
-        case kPartInfoData: return wDATA;
-        case kPartInfoPak: return wPak;
-        default: return wNone;
+        case kPartInfoWzl:
+            return wWZL;
+        case kPartInfoData:
+            return wDATA;
+        case kPartInfoPak:
+            return wPak;
+        default:
+            return wNone;
     }
 }
 
@@ -48,12 +52,14 @@ void TImageFilePartInfo::LoadFromBytes(std::span<const std::uint8_t> block) {
     const auto imageCount = static_cast<std::int32_t>(reader.ReadLength("image count"));
     const std::size_t partCount = reader.ReadLength("part count");
     if (format == wDATA) {
-        std::memcpy(&FDataHeader, reader.Take(sizeof(FDataHeader), "DATA header").data(), sizeof(FDataHeader));
+        std::memcpy(&FDataHeader, reader.Take(sizeof(FDataHeader), "DATA header").data(),
+                    sizeof(FDataHeader));
     } else if (format == wPak) {
         std::memcpy(&FPakInfoHeader, reader.Take(sizeof(FPakInfoHeader), "PAK head").data(),
                     sizeof(FPakInfoHeader));
     }
-    if (partCount > reader.Remaining() / 4) throw TMiniVerError("Version package ends early: part ends");
+    if (partCount > reader.Remaining() / 4)
+        throw TMiniVerError("Version package ends early: part ends");
     FPartCount = static_cast<std::int32_t>(partCount);
     ReadParts(reader);
     FImageCount = imageCount;

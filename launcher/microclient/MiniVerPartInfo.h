@@ -8,8 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>

@@ -198,7 +198,8 @@ struct TDataCorruption {
     std::function<void(TWMPackageImages&, const TPackDataHeader&)> check;
 };
 
-class DataCorruptionTest : public DataLibraryTest, public testing::WithParamInterface<TDataCorruption> {};
+class DataCorruptionTest : public DataLibraryTest,
+                           public testing::WithParamInterface<TDataCorruption> {};
 
 TEST_P(DataCorruptionTest, GivesItsOutcome) {
     const auto& c = GetParam();
@@ -233,14 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
         TDataCorruption{"ShortHeader",
                         [](const auto& f, const auto&) { std::filesystem::resize_file(f, 60); },
                         "Stream read error: DATA header", nullptr},
-        TDataCorruption{"NegativeImageCount",
-                        [](const auto& f, const auto&) { test::PatchFile(f, 41, std::int32_t{-5}); },
-                        "Image count -5 out of range", nullptr},
-        TDataCorruption{"ImageCountBeyond2GiB",
-                        [](const auto& f, const auto&) { test::PatchFile(f, 41, std::int32_t{0x7FFFFFFF}); },
-                        "Image count 2147483647 out of range", nullptr},
+        TDataCorruption{
+            "NegativeImageCount",
+            [](const auto& f, const auto&) { test::PatchFile(f, 41, std::int32_t{-5}); },
+            "Image count -5 out of range", nullptr},
+        TDataCorruption{
+            "ImageCountBeyond2GiB",
+            [](const auto& f, const auto&) { test::PatchFile(f, 41, std::int32_t{0x7FFFFFFF}); },
+            "Image count 2147483647 out of range", nullptr},
         TDataCorruption{"CutTail",
-                        [](const auto& f, const auto& h) { std::filesystem::resize_file(f, h.IndexOffSet + 4 * 10); },
+                        [](const auto& f, const auto& h) {
+                            std::filesystem::resize_file(f, h.IndexOffSet + 4 * 10);
+                        },
                         nullptr,
                         [](TWMPackageImages& l, const auto&) {
                             EXPECT_TRUE(l.Initialized());
@@ -248,13 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(l.GetIndex(10), 0);
                             EXPECT_EQ(l.GetIndex(12), 0);
                         }},
-        TDataCorruption{"IndexOffsetBeyondFile",
-                        [](const auto& f, const auto&) { test::PatchFile(f, 45, std::int32_t{0x7FFFFFF0}); },
-                        nullptr,
-                        [](TWMPackageImages& l, const auto&) {
-                            EXPECT_TRUE(l.Initialized());
-                            EXPECT_EQ(l.GetIndex(0), 0);
-                        }},
+        TDataCorruption{
+            "IndexOffsetBeyondFile",
+            [](const auto& f, const auto&) { test::PatchFile(f, 45, std::int32_t{0x7FFFFFF0}); },
+            nullptr,
+            [](TWMPackageImages& l, const auto&) {
+                EXPECT_TRUE(l.Initialized());
+                EXPECT_EQ(l.GetIndex(0), 0);
+            }},
         TDataCorruption{"LyingDataSize",
                         [](const auto& f, const auto& h) {
                             test::PatchFile(f, EntryAt(f, h, 0) + 9, std::int32_t{0x7FFFFFF0});
@@ -264,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                             EXPECT_EQ(l.GetImgDataSize(0), 0);
                             const TDXImage* image = l.GetCachedImage(0);
                             ASSERT_TRUE(image && image->Surface);
-                            EXPECT_EQ(std::count(image->Surface->Pixels.begin(), image->Surface->Pixels.end(), 0u),
+                            EXPECT_EQ(std::count(image->Surface->Pixels.begin(),
+                                                 image->Surface->Pixels.end(), 0u),
                                       static_cast<long>(image->Surface->Pixels.size()));
                         }},
         TDataCorruption{"GarbageImageData",
@@ -305,7 +312,8 @@ TEST(DataReloadTest, ReloadSeesImagesMergedMeanwhile) {
     head.ImageCount = 4;
     std::string part("\xDD\xEE\xFF\xCC", 4);
     {
-        std::istringstream headStream(std::string(reinterpret_cast<const char*>(&head), sizeof(head)));
+        std::istringstream headStream(
+            std::string(reinterpret_cast<const char*>(&head), sizeof(head)));
         std::istringstream empty(part);
         ASSERT_TRUE(MergeImagePart(file.string(), 0, 0, &headStream, empty, wDATA, 4));
     }

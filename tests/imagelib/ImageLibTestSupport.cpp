@@ -32,13 +32,14 @@ TBytes ReadBytes(const std::filesystem::path& file) {
 
 void WriteBytes(const std::filesystem::path& file, const TBytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 namespace {
 
-void ReadDecoded(const std::filesystem::path& file, TWZLDATAFormat format, const std::string& password,
-                 TLibraryContent& content) {
+void ReadDecoded(const std::filesystem::path& file, TWZLDATAFormat format,
+                 const std::string& password, TLibraryContent& content) {
     std::unique_ptr<TWMImages> library;
     if (format == wDATA)
         library = std::make_unique<TWMPackageImages>(nullptr);
@@ -67,8 +68,9 @@ TLibraryContent ReadLibraryContent(const std::filesystem::path& file, TWZLDATAFo
     return content;
 }
 
-std::filesystem::path WriteOneImageLibrary(const std::filesystem::path& file, const mklib::TSampleImage& image,
-                                           TWZLDATAFormat format, const std::string& password) {
+std::filesystem::path WriteOneImageLibrary(const std::filesystem::path& file,
+                                           const mklib::TSampleImage& image, TWZLDATAFormat format,
+                                           const std::string& password) {
     mklib::WriteLibrary(file, {image}, format, password);
     return file;
 }

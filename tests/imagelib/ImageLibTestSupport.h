@@ -59,7 +59,8 @@ std::unique_ptr<T> OpenLibrary(const std::filesystem::path& file) {
 }
 
 // A library of one image, written with the library writer.
-std::filesystem::path WriteOneImageLibrary(const std::filesystem::path& file, const mklib::TSampleImage& image,
-                                           TWZLDATAFormat format, const std::string& password = {});
+std::filesystem::path WriteOneImageLibrary(const std::filesystem::path& file,
+                                           const mklib::TSampleImage& image, TWZLDATAFormat format,
+                                           const std::string& password = {});
 
 }  // namespace torvane::test

@@ -49,17 +49,21 @@ protected:
     void TearDown() override { UnbindImageKeyLibrary(); }
 
     std::filesystem::path Library(TWZLDATAFormat format) const {
-        return m_Dir / (format == wWZL ? "sub/lib.wzl" : format == wDATA ? "sub/lib.data" : "sub/lib.pak");
+        return m_Dir / (format == wWZL    ? "sub/lib.wzl"
+                        : format == wDATA ? "sub/lib.data"
+                                          : "sub/lib.pak");
     }
-    bool Merge(TWZLDATAFormat format, std::int32_t first, std::int32_t last, const std::string& part) {
+    bool Merge(TWZLDATAFormat format, std::int32_t first, std::int32_t last,
+               const std::string& part) {
         std::istringstream head(HeadStream(format));
         std::istringstream stream(part);
         return MergeImagePart(Library(format).string(), first, last, &head, stream, format, kCount);
     }
     // The whole index as the merge sees it.
     std::vector<std::int32_t> Entries(TWZLDATAFormat format) const {
-        const auto file = format == wWZL ? std::filesystem::path(Library(format)).replace_extension(".wzx")
-                                         : Library(format);
+        const auto file = format == wWZL
+                              ? std::filesystem::path(Library(format)).replace_extension(".wzx")
+                              : Library(format);
         std::ifstream in(file, std::ios::binary);
         std::int64_t at = 48;
         if (format == wDATA) at = TWMPackageImages::ReadFileHeader(in).IndexOffSet;
@@ -73,7 +77,8 @@ protected:
     TBytes Snapshot(TWZLDATAFormat format) const {
         TBytes all = test::ReadBytes(Library(format));
         if (format == wWZL) {
-            const TBytes index = test::ReadBytes(std::filesystem::path(Library(format)).replace_extension(".wzx"));
+            const TBytes index =
+                test::ReadBytes(std::filesystem::path(Library(format)).replace_extension(".wzx"));
             all.insert(all.end(), index.begin(), index.end());
         }
         return all;
@@ -134,7 +139,7 @@ TEST_P(MergeTest, EmptyImagesAndAnEarlyEndGiveEntryZero) {
     std::string part = PartStream(0, 2);
     const std::int32_t zero = 0;
     part.append(reinterpret_cast<const char*>(&zero), 4);  // image 3 is empty
-    part.append("\x05\x00", 2);                             // image 4: a cut length field
+    part.append("\x05\x00", 2);                            // image 4: a cut length field
     ASSERT_TRUE(Merge(format, 0, 6, part));
     const auto entries = Entries(format);
     EXPECT_GT(entries[2], 0);
@@ -154,7 +159,8 @@ TEST_P(MergeTest, TruncatedRecordLeavesTheLibraryAsItWas) {
         Merge(format, 10, 19, part);
         FAIL();
     } catch (const TStreamReadError& error) {
-        EXPECT_NE(std::string(error.what()).find("Stream read error: part data of"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Stream read error: part data of"),
+                  std::string::npos);
     }
     EXPECT_EQ(Snapshot(format), before);
     EXPECT_TRUE(Merge(format, 10, 19, PartStream(10, 19)));
@@ -179,10 +185,10 @@ TEST_P(MergeTest, NegativeRecordLengthIsAnError) {
     EXPECT_THROW(Merge(format, 0, 0, part), TMergeError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MergeTest, testing::Values(wWZL, wDATA, wPak),
-                         [](const auto& info) {
-                             return std::string(info.param == wWZL ? "Wzl" : info.param == wDATA ? "Data" : "Pak");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MergeTest, testing::Values(wWZL, wDATA, wPak), [](const auto& info) {
+        return std::string(info.param == wWZL ? "Wzl" : info.param == wDATA ? "Data" : "Pak");
+    });
 
 class MergeLayoutTest : public MergeTest {};
 
@@ -246,7 +252,8 @@ TEST_F(MergeLayoutTest, PakMergeWithoutKeyLibraryFailsBeforeWriting) {
 TEST_F(MergeLayoutTest, ShortHeadOfANewDataLibraryCreatesNoFile) {
     std::istringstream head(std::string(20, 'h'));
     std::istringstream part(PartStream(0, 0));
-    EXPECT_THROW(MergeImagePart(Library(wDATA).string(), 0, 0, &head, part, wDATA, kCount), TStreamReadError);
+    EXPECT_THROW(MergeImagePart(Library(wDATA).string(), 0, 0, &head, part, wDATA, kCount),
+                 TStreamReadError);
     EXPECT_FALSE(std::filesystem::exists(Library(wDATA)));
 }
 
@@ -269,7 +276,8 @@ TEST_F(MergeLayoutTest, LibraryCannotGrowPast2GiB) {
         Merge(wDATA, 0, 9, PartStream(0, 9));
         FAIL();
     } catch (const TMergeError& error) {
-        EXPECT_NE(std::string(error.what()).find("Image library would grow past 2 GiB"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Image library would grow past 2 GiB"),
+                  std::string::npos);
     }
     EXPECT_EQ(std::filesystem::file_size(file), size);
     EXPECT_EQ(Entries(wDATA)[0], -1);

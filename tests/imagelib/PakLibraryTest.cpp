@@ -94,7 +94,8 @@ TEST_F(PakLibraryTest, ImageCountBeyond2GiBIsRefused) {
         Open();
         FAIL();
     } catch (const TImageLibError& error) {
-        EXPECT_NE(std::string(error.what()).find("Image count 2147483647 out of range"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("Image count 2147483647 out of range"),
+                  std::string::npos);
     }
 }
 
@@ -104,7 +105,8 @@ struct TBinding {
     bool loads;
 };
 
-class KeyLibraryBindingTest : public PakLibraryTest, public testing::WithParamInterface<TBinding> {};
+class KeyLibraryBindingTest : public PakLibraryTest,
+                              public testing::WithParamInterface<TBinding> {};
 
 TEST_P(KeyLibraryBindingTest, AbsentCallsFailWithAnError) {
     EXPECT_EQ(BindImageKeyLibrary(GetParam().library), GetParam().loads);
@@ -119,7 +121,8 @@ TEST_P(KeyLibraryBindingTest, AbsentCallsFailWithAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyLibraryBindingTest,
-                         testing::Values(TBinding{"MissingLibrary", "/nonexistent/Config.so", false},
+                         testing::Values(TBinding{"MissingLibrary", "/nonexistent/Config.so",
+                                                  false},
                                          TBinding{"LibraryWithoutExports", "libz.so.1", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

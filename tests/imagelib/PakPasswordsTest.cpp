@@ -20,26 +20,37 @@ protected:
 
 TEST_P(PakPasswordListTest, FillsTheTable) {
     for (const auto& list : GetParam().lists) LoadPakPasswordList(list, GetParam().prefix);
-    for (const auto& [name, password] : GetParam().expected) EXPECT_EQ(PakPassword(name), password) << name;
+    for (const auto& [name, password] : GetParam().expected)
+        EXPECT_EQ(PakPassword(name), password) << name;
 }
 
-std::string Encoded(const std::string& line) { return EncodeMsgText(line); }
+std::string Encoded(const std::string& line) {
+    return EncodeMsgText(line);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PakPasswordListTest,
-    testing::Values(
-        TListCase{"EncodedMarkAlone", {{"CSENCRYPTION"}}, "", {{"CSENCRYPTION", ""}}},
-        TListCase{"PlainFirstLineIsAnEntry", {{"Data\\a.pak|one", "Data\\b.pak|two"}}, "",
-                  {{"DATA\\A.PAK", "one"}, {"data\\b.pak", "two"}}},
-        TListCase{"ThirdPieceIgnored", {{"x.pak|pw|extra"}}, "", {{"X.PAK", "pw"}}},
-        TListCase{"CommentsAndEmptyLinesSkipped", {{";y.pak|no", "", "z.pak|yes"}}, "",
-                  {{";Y.PAK", ""}, {"Z.PAK", "yes"}}},
-        TListCase{"AbsolutePathCutAtResourceFolder", {{"C:\\Games\\Resource\\Data\\m.pak|pw"}}, "Resource\\",
-                  {{"RESOURCE\\DATA\\M.PAK", "pw"}}},
-        TListCase{"LaterListWins", {{"n.pak|old"}, {"N.PAK|new"}}, "", {{"n.pak", "new"}}},
-        TListCase{"EncodedLinesAreDecoded", {{"CSENCRYPTION", Encoded("Data\\e.pak|secret")}}, "",
-                  {{"DATA\\E.PAK", "secret"}}},
-        TListCase{"EmptyListAddsNothing", {{}}, "", {{"", ""}}}),
+    testing::Values(TListCase{"EncodedMarkAlone", {{"CSENCRYPTION"}}, "", {{"CSENCRYPTION", ""}}},
+                    TListCase{"PlainFirstLineIsAnEntry",
+                              {{"Data\\a.pak|one", "Data\\b.pak|two"}},
+                              "",
+                              {{"DATA\\A.PAK", "one"}, {"data\\b.pak", "two"}}},
+                    TListCase{"ThirdPieceIgnored", {{"x.pak|pw|extra"}}, "", {{"X.PAK", "pw"}}},
+                    TListCase{"CommentsAndEmptyLinesSkipped",
+                              {{";y.pak|no", "", "z.pak|yes"}},
+                              "",
+                              {{";Y.PAK", ""}, {"Z.PAK", "yes"}}},
+                    TListCase{"AbsolutePathCutAtResourceFolder",
+                              {{"C:\\Games\\Resource\\Data\\m.pak|pw"}},
+                              "Resource\\",
+                              {{"RESOURCE\\DATA\\M.PAK", "pw"}}},
+                    TListCase{
+                        "LaterListWins", {{"n.pak|old"}, {"N.PAK|new"}}, "", {{"n.pak", "new"}}},
+                    TListCase{"EncodedLinesAreDecoded",
+                              {{"CSENCRYPTION", Encoded("Data\\e.pak|secret")}},
+                              "",
+                              {{"DATA\\E.PAK", "secret"}}},
+                    TListCase{"EmptyListAddsNothing", {{}}, "", {{"", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PakPasswordTest, AddReplacesCaseInsensitively) {

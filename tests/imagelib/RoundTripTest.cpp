@@ -71,14 +71,16 @@ TEST_P(RoundTripTest, MergedLibraryReadsLikeTheOriginal) {
         if (kind.format == wPak) table->writePakHeader(head);
         const auto bytes = test::ReadBytes(options.OutDir / miniver::PartPath(name, part));
         std::istringstream stream(std::string(bytes.begin(), bytes.end()));
-        return MergeImagePart(merged.string(), first, last, &head, stream, table->Format(), table->ImageCount());
+        return MergeImagePart(merged.string(), first, last, &head, stream, table->Format(),
+                              table->ImageCount());
     };
     for (int part : order) ASSERT_TRUE(mergePart(part)) << part;
 
     const auto expected = test::ReadLibraryContent(original, kind.format, password);
     const auto actual = test::ReadLibraryContent(merged, kind.format, password);
     ASSERT_EQ(actual.Records.size(), expected.Records.size());
-    for (std::size_t i = 0; i < expected.Records.size(); ++i) EXPECT_EQ(actual.Records[i], expected.Records[i]) << i;
+    for (std::size_t i = 0; i < expected.Records.size(); ++i)
+        EXPECT_EQ(actual.Records[i], expected.Records[i]) << i;
     EXPECT_EQ(actual.Pixels, expected.Pixels);
     EXPECT_EQ(actual.Offsets, expected.Offsets);
 
@@ -88,7 +90,8 @@ TEST_P(RoundTripTest, MergedLibraryReadsLikeTheOriginal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RoundTripTest,
-                         testing::Values(TKindCase{"Wzl", wWZL, ".wzl"}, TKindCase{"Data", wDATA, ".data"},
+                         testing::Values(TKindCase{"Wzl", wWZL, ".wzl"},
+                                         TKindCase{"Data", wDATA, ".data"},
                                          TKindCase{"Pak", wPak, ".pak"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,9 +1,9 @@
 // The operator's tools as programs: help, errors and a small site.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "tests/imagelib/ImageLibTestSupport.h"
 
@@ -19,7 +19,8 @@ TRun RunTool(const std::string& command) {
     TRun run;
     std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     std::array<char, 512> buffer{};
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.output.append(buffer.data(), n);
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        run.output.append(buffer.data(), n);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -41,7 +42,8 @@ TEST_P(ToolTest, AnswersAsExpected) {
     std::string arguments = GetParam().arguments;
     for (auto at = arguments.find("{dir}"); at != std::string::npos; at = arguments.find("{dir}"))
         arguments.replace(at, 5, m_Dir.Path().string());
-    ASSERT_EQ(RunTool(std::string(TORVANE_MKLIB) + " --out " + m_Dir.Path().string() + "/client/Data/A.data --images 12")
+    ASSERT_EQ(RunTool(std::string(TORVANE_MKLIB) + " --out " + m_Dir.Path().string() +
+                      "/client/Data/A.data --images 12")
                   .exitCode,
               0);
     const TRun run = RunTool(arguments);
@@ -52,13 +54,15 @@ TEST_P(ToolTest, AnswersAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolTest,
     testing::Values(
-        TToolCase{"MiniverHelp", std::string(TORVANE_MINIVER) + " --help", 0, "Usage: torvane-miniver"},
+        TToolCase{"MiniverHelp", std::string(TORVANE_MINIVER) + " --help", 0,
+                  "Usage: torvane-miniver"},
         TToolCase{"MklibHelp", std::string(TORVANE_MKLIB) + " --help", 0, "Usage: torvane-mklib"},
         TToolCase{"MissingOptions", std::string(TORVANE_MINIVER) + " --client {dir}/client", 1,
                   "--client, --out and --password are required"},
-        TToolCase{"MissingClientFolder",
-                  std::string(TORVANE_MINIVER) + " --client {dir}/none --out {dir}/site --password pw", 1,
-                  "client folder not found"},
+        TToolCase{
+            "MissingClientFolder",
+            std::string(TORVANE_MINIVER) + " --client {dir}/none --out {dir}/site --password pw", 1,
+            "client folder not found"},
         TToolCase{"WrongLibraryExtension", std::string(TORVANE_MKLIB) + " --out {dir}/x.bmp", 1,
                   "extension must be .wzl, .data or .pak"},
         TToolCase{"BuildsASite",

@@ -16,8 +16,8 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 const std::string kMD5(32, 'A');
 
-miniver::TLibraryEntry Library(std::string name, TWZLDATAFormat format, std::vector<std::int32_t> ends,
-                               std::int32_t count) {
+miniver::TLibraryEntry Library(std::string name, TWZLDATAFormat format,
+                               std::vector<std::int32_t> ends, std::int32_t count) {
     miniver::TLibraryEntry entry{std::move(name), format, kMD5, count, {}, std::move(ends)};
     if (format == wDATA) entry.Head.assign(68, 0x44);
     if (format == wPak) entry.Head.assign(269, 0x50);
@@ -105,7 +105,8 @@ TEST_F(MiniVerPackageTest, PartStatesAndRequestTimes) {
 }
 
 TEST_F(MiniVerPackageTest, HeadsAreCarriedForDataAndPak) {
-    Load(miniver::BuildPackage({Library("b.data", wDATA, {4}, 5), Library("c.pak", wPak, {4}, 5)}, {}, "pw"));
+    Load(miniver::BuildPackage({Library("b.data", wDATA, {4}, 5), Library("c.pak", wPak, {4}, 5)},
+                               {}, "pw"));
     TImageFilePartInfo* table = nullptr;
     ASSERT_TRUE(m_Package.TryGetImagePartInfo("b.data", table));
     std::stringstream data;
@@ -143,7 +144,9 @@ TEST_F(MiniVerPackageTest, UnknownKindGivesAnEmptyTable) {
     TBytes block = Block(wWZL, {9}, 10);
     block[0] ^= 0xFF;
     TRawPackage raw;
-    raw.Put<std::int32_t>(1).Put<std::int32_t>(static_cast<std::int32_t>(block.size())).Put<std::int32_t>(5);
+    raw.Put<std::int32_t>(1)
+        .Put<std::int32_t>(static_cast<std::int32_t>(block.size()))
+        .Put<std::int32_t>(5);
     raw.Text("y.wzl").Text({reinterpret_cast<const char*>(block.data()), block.size()});
     raw.Put<std::int32_t>(0).Digest("pw");
     Load(raw.Packed());
@@ -170,17 +173,23 @@ struct TPackageCorruption {
 
 TRawPackage OneLibrary(std::string_view name, const TBytes& block, std::int32_t claimedLength) {
     TRawPackage raw;
-    raw.Put<std::int32_t>(1).Put<std::int32_t>(claimedLength).Put<std::int32_t>(static_cast<std::int32_t>(name.size()));
+    raw.Put<std::int32_t>(1)
+        .Put<std::int32_t>(claimedLength)
+        .Put<std::int32_t>(static_cast<std::int32_t>(name.size()));
     raw.Text(name).Text({reinterpret_cast<const char*>(block.data()), block.size()});
     return raw;
 }
 
 TBytes WithName(std::string_view name) {
     const TBytes block = Block(wWZL, {9}, 10);
-    return OneLibrary(name, block, static_cast<std::int32_t>(block.size())).Put<std::int32_t>(0).Digest("pw").Packed();
+    return OneLibrary(name, block, static_cast<std::int32_t>(block.size()))
+        .Put<std::int32_t>(0)
+        .Digest("pw")
+        .Packed();
 }
 
-class PackageCorruptionTest : public MiniVerPackageTest, public testing::WithParamInterface<TPackageCorruption> {};
+class PackageCorruptionTest : public MiniVerPackageTest,
+                              public testing::WithParamInterface<TPackageCorruption> {};
 
 TEST_P(PackageCorruptionTest, FailsWithItsError) {
     Load(miniver::BuildPackage({Library("x.wzl", wWZL, {9}, 10)}, {}, "pw"));
@@ -189,7 +198,8 @@ TEST_P(PackageCorruptionTest, FailsWithItsError) {
         Load(GetParam().make());
         FAIL() << "loaded";
     } catch (const TMiniVerError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos)
+            << error.what();
     }
     EXPECT_FALSE(m_Package.Inited());
     EXPECT_EQ(m_Package.ImageLibraryCount() + m_Package.FileCount(), 0u);
@@ -202,14 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
                            "not a complete zlib stream"},
         TPackageCorruption{"CutTail",
                            [] {
-                               TBytes packed = miniver::BuildPackage({Library("x.wzl", wWZL, {9}, 10)}, {}, "pw");
+                               TBytes packed = miniver::BuildPackage(
+                                   {Library("x.wzl", wWZL, {9}, 10)}, {}, "pw");
                                packed.resize(packed.size() - 6);
                                return packed;
                            },
                            "not a complete zlib stream"},
-        TPackageCorruption{"SectionsEndEarly",
-                           [] { return TRawPackage{}.Put<std::int32_t>(0).Put<std::int32_t>(3).Packed(); },
-                           "ends early: MD5 length"},
+        TPackageCorruption{
+            "SectionsEndEarly",
+            [] { return TRawPackage{}.Put<std::int32_t>(0).Put<std::int32_t>(3).Packed(); },
+            "ends early: MD5 length"},
         TPackageCorruption{"BlockLengthBeyondData",
                            [] {
                                const TBytes block = Block(wWZL, {9}, 10);
@@ -217,31 +229,42 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "ends early: part-info block"},
         TPackageCorruption{"NegativeLength",
-                           [] { return TRawPackage{}.Put<std::int32_t>(-1).Packed(); }, "negative library count"},
-        TPackageCorruption{"PartCountBeyondBlock", [] {
+                           [] { return TRawPackage{}.Put<std::int32_t>(-1).Packed(); },
+                           "negative library count"},
+        TPackageCorruption{"PartCountBeyondBlock",
+                           [] {
                                TBytes block = Block(wWZL, {9}, 10);
                                const std::int32_t parts = 0x10000000;
                                std::memcpy(block.data() + 40, &parts, 4);
-                               return OneLibrary("x.wzl", block, static_cast<std::int32_t>(block.size()))
-                                   .Put<std::int32_t>(0).Digest("pw").Packed();
+                               return OneLibrary("x.wzl", block,
+                                                 static_cast<std::int32_t>(block.size()))
+                                   .Put<std::int32_t>(0)
+                                   .Digest("pw")
+                                   .Packed();
                            },
                            "ends early: part ends"},
         TPackageCorruption{"PartEndsDescending",
                            [] {
                                const TBytes block = Block(wWZL, {9, 5}, 10);
-                               return OneLibrary("x.wzl", block, static_cast<std::int32_t>(block.size()))
-                                   .Put<std::int32_t>(0).Digest("pw").Packed();
+                               return OneLibrary("x.wzl", block,
+                                                 static_cast<std::int32_t>(block.size()))
+                                   .Put<std::int32_t>(0)
+                                   .Digest("pw")
+                                   .Packed();
                            },
                            "part ends do not ascend"},
         TPackageCorruption{"NameListedTwice",
                            [] {
-                               return miniver::BuildPackage({Library("x.wzl", wWZL, {9}, 10)}, {{"x.wzl", kMD5}},
-                                                            "pw");
+                               return miniver::BuildPackage({Library("x.wzl", wWZL, {9}, 10)},
+                                                            {{"x.wzl", kMD5}}, "pw");
                            },
                            "names a file twice: x.wzl"},
-        TPackageCorruption{"AbsoluteName", [] { return WithName("\\Windows\\x.wzl"); }, "not a relative path"},
-        TPackageCorruption{"DriveLetter", [] { return WithName("C:x.wzl"); }, "not a relative path"},
-        TPackageCorruption{"DotDotElement", [] { return WithName("Data\\..\\..\\x.wzl"); }, "not a relative path"}),
+        TPackageCorruption{"AbsoluteName", [] { return WithName("\\Windows\\x.wzl"); },
+                           "not a relative path"},
+        TPackageCorruption{"DriveLetter", [] { return WithName("C:x.wzl"); },
+                           "not a relative path"},
+        TPackageCorruption{"DotDotElement", [] { return WithName("Data\\..\\..\\x.wzl"); },
+                           "not a relative path"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,7 +17,8 @@ std::runtime_error Fault(const std::filesystem::path& file, const std::string& w
 }
 
 // Sizes of records laid back to back: the distance to the next greater entry or the end.
-std::vector<std::int32_t> DistanceSizes(const std::vector<std::int32_t>& entries, std::int64_t fileSize) {
+std::vector<std::int32_t> DistanceSizes(const std::vector<std::int32_t>& entries,
+                                        std::int64_t fileSize) {
     std::vector<std::int32_t> sorted = entries;
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::int32_t> sizes;
@@ -43,9 +44,11 @@ TLibraryRecords::TLibraryRecords(const std::filesystem::path& file, TWZLDATAForm
     const std::int64_t size = StreamSize(m_Data);
     for (std::size_t i = 0; i < m_Entries.size(); ++i) {
         if (m_Entries[i] == kMissingImage) {
-            throw Fault(file, "image " + std::to_string(i) + " is not downloaded; the library is incomplete");
+            throw Fault(file, "image " + std::to_string(i) +
+                                  " is not downloaded; the library is incomplete");
         }
-        if (m_Entries[i] > 0 && (m_Sizes[i] <= 0 || std::int64_t{m_Entries[i]} + m_Sizes[i] > size)) {
+        if (m_Entries[i] > 0 &&
+            (m_Sizes[i] <= 0 || std::int64_t{m_Entries[i]} + m_Sizes[i] > size)) {
             throw Fault(file, "record of image " + std::to_string(i) + " lies outside the file");
         }
     }
@@ -65,7 +68,8 @@ void TLibraryRecords::OpenWzl(const std::filesystem::path& file) {
     m_Sizes = DistanceSizes(m_Entries, StreamSize(m_Data));
 }
 
-void TLibraryRecords::OpenWithReader(const std::filesystem::path& file, const std::string& password) {
+void TLibraryRecords::OpenWithReader(const std::filesystem::path& file,
+                                     const std::string& password) {
     std::unique_ptr<TWMImages> reader;
     if (m_Format == wDATA) {
         reader = std::make_unique<TWMPackageImages>(nullptr);

@@ -18,7 +18,8 @@ public:
     // Opens `file`; PAK libraries are read with `password` (image key slots must be bound).
     // Throws std::runtime_error naming the file when it cannot be read, is not complete
     // (an image not downloaded yet) or has a record outside the file.
-    TLibraryRecords(const std::filesystem::path& file, TWZLDATAFormat format, const std::string& password);
+    TLibraryRecords(const std::filesystem::path& file, TWZLDATAFormat format,
+                    const std::string& password);
     ~TLibraryRecords();
 
     TWZLDATAFormat Format() const { return m_Format; }

@@ -23,29 +23,40 @@ void Put(TBytes& out, const T& value) {
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
-void PutBytes(TBytes& out, std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-void PutBytes(TBytes& out, const TBytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void PutBytes(TBytes& out, std::string_view bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+void PutBytes(TBytes& out, const TBytes& bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 std::int32_t Length(std::size_t size) {
     if (size > 0x7FFFFFFF) throw std::runtime_error("entry too large for the version package");
     return static_cast<std::int32_t>(size);
 }
 
-TBytes Deflate(const TBytes& raw) { return mklib::Deflate(raw, Z_BEST_COMPRESSION); }
+TBytes Deflate(const TBytes& raw) {
+    return mklib::Deflate(raw, Z_BEST_COMPRESSION);
+}
 
 std::uint32_t SignatureOf(TWZLDATAFormat format) {
     switch (format) {
-        case wWZL: return kPartInfoWzl;
-        case wDATA: return kPartInfoData;
-        case wPak: return kPartInfoPak;
-        default: throw std::runtime_error("unknown library kind");
+        case wWZL:
+            return kPartInfoWzl;
+        case wDATA:
+            return kPartInfoData;
+        case wPak:
+            return kPartInfoPak;
+        default:
+            throw std::runtime_error("unknown library kind");
     }
 }
 
 }  // namespace
 
 TBytes BuildPartInfoBlock(const TLibraryEntry& library) {
-    if (library.MD5.size() != kPartInfoMD5Size) throw std::runtime_error("MD5 text must have 32 digits");
+    if (library.MD5.size() != kPartInfoMD5Size)
+        throw std::runtime_error("MD5 text must have 32 digits");
     TBytes block;
     Put(block, SignatureOf(library.Format));
     PutBytes(block, library.MD5);
@@ -56,8 +67,8 @@ TBytes BuildPartInfoBlock(const TLibraryEntry& library) {
     return block;
 }
 
-TBytes BuildPackage(const std::vector<TLibraryEntry>& libraries, const std::vector<TFileEntry>& files,
-                    const std::string& password) {
+TBytes BuildPackage(const std::vector<TLibraryEntry>& libraries,
+                    const std::vector<TFileEntry>& files, const std::string& password) {
     TBytes raw;
     Put(raw, Length(libraries.size()));
     for (const auto& library : libraries) {
@@ -74,8 +85,8 @@ TBytes BuildPackage(const std::vector<TLibraryEntry>& libraries, const std::vect
         PutBytes(raw, file.Name);
         PutBytes(raw, file.MD5);
     }
-    const std::string digest =
-        LowerCaseAscii(MD5Text({reinterpret_cast<const std::uint8_t*>(password.data()), password.size()}));
+    const std::string digest = LowerCaseAscii(
+        MD5Text({reinterpret_cast<const std::uint8_t*>(password.data()), password.size()}));
     Put(raw, static_cast<std::uint16_t>(digest.size()));
     PutBytes(raw, digest);
     return Deflate(raw);
@@ -109,7 +120,8 @@ std::vector<std::int32_t> CutIntoParts(std::int32_t imageCount, std::int32_t ima
     if (imagesPerPart < 1) throw std::runtime_error("images per part must be at least 1");
     std::vector<std::int32_t> ends;
     for (std::int64_t start = 0; start < imageCount; start += imagesPerPart) {
-        ends.push_back(static_cast<std::int32_t>(std::min<std::int64_t>(start + imagesPerPart, imageCount) - 1));
+        ends.push_back(static_cast<std::int32_t>(
+            std::min<std::int64_t>(start + imagesPerPart, imageCount) - 1));
     }
     return ends;
 }
@@ -117,7 +129,8 @@ std::vector<std::int32_t> CutIntoParts(std::int32_t imageCount, std::int32_t ima
 void SaveFile(const std::filesystem::path& file, const TBytes& bytes) {
     if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("Cannot write " + file.string());
 }
 

@@ -13,7 +13,7 @@ namespace torvane::miniver {
 struct TLibraryEntry {
     std::string Name;  // as the client names it, "\" between folders
     TWZLDATAFormat Format = wNone;
-    std::string MD5;   // 32 hex digits
+    std::string MD5;  // 32 hex digits
     std::int32_t ImageCount = 0;
     std::vector<std::uint8_t> Head;  // DATA header or PAK head; empty for WZL
     std::vector<std::int32_t> PartEnds;
@@ -29,7 +29,8 @@ std::vector<std::uint8_t> BuildPartInfoBlock(const TLibraryEntry& library);
 
 // The whole package, zlib-compressed, with the digest of `password`.
 std::vector<std::uint8_t> BuildPackage(const std::vector<TLibraryEntry>& libraries,
-                                       const std::vector<TFileEntry>& files, const std::string& password);
+                                       const std::vector<TFileEntry>& files,
+                                       const std::string& password);
 
 // A part stream: signature, then a length and the bytes of each record.
 std::vector<std::uint8_t> BuildPartStream(const std::vector<std::vector<std::uint8_t>>& records);

@@ -49,14 +49,22 @@ TArguments Parse(int argc, char** argv) {
         }
         if (i + 1 >= argc) throw std::runtime_error("missing value after " + name);
         const std::string value = argv[++i];
-        if (name == "--client") args.options.ClientDir = value;
-        else if (name == "--out") args.options.OutDir = value;
-        else if (name == "--password") { args.options.Password = value; hasPassword = true; }
-        else if (name == "--images-per-part") args.options.ImagesPerPart = std::stoi(value);
-        else if (name == "--pak-list") args.options.PakList = ReadLines(value);
-        else throw std::runtime_error("unknown option " + name);
+        if (name == "--client")
+            args.options.ClientDir = value;
+        else if (name == "--out")
+            args.options.OutDir = value;
+        else if (name == "--password") {
+            args.options.Password = value;
+            hasPassword = true;
+        } else if (name == "--images-per-part")
+            args.options.ImagesPerPart = std::stoi(value);
+        else if (name == "--pak-list")
+            args.options.PakList = ReadLines(value);
+        else
+            throw std::runtime_error("unknown option " + name);
     }
-    if (!args.help && (args.options.ClientDir.empty() || args.options.OutDir.empty() || !hasPassword))
+    if (!args.help &&
+        (args.options.ClientDir.empty() || args.options.OutDir.empty() || !hasPassword))
         throw std::runtime_error("--client, --out and --password are required");
     return args;
 }
@@ -71,9 +79,9 @@ int main(int argc, char** argv) {
             return EXIT_SUCCESS;
         }
         const auto summary = torvane::miniver::BuildSite(args.options);
-        std::cout << "wrote " << args.options.OutDir.string() << ": " << summary.Libraries << " libraries in "
-                  << summary.Parts << " parts, " << summary.Files << " other files, "
-                  << summary.BytesWritten << " bytes\n";
+        std::cout << "wrote " << args.options.OutDir.string() << ": " << summary.Libraries
+                  << " libraries in " << summary.Parts << " parts, " << summary.Files
+                  << " other files, " << summary.BytesWritten << " bytes\n";
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
         std::cerr << "torvane-miniver: " << error.what() << "\nTry --help.\n";

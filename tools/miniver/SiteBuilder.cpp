@@ -46,14 +46,20 @@ TBytes ReadWhole(const fs::path& file) {
     return TBytes{std::istreambuf_iterator<char>(in), {}};
 }
 
-void AddLibrary(TSiteWork& work, const fs::path& file, const std::string& name, TWZLDATAFormat format) {
+void AddLibrary(TSiteWork& work, const fs::path& file, const std::string& name,
+                TWZLDATAFormat format) {
     TLibraryRecords records(file, format, PakPassword(name));
-    TLibraryEntry entry{name, format, FileMD5Text(file), records.ImageCount(), records.Head(),
+    TLibraryEntry entry{name,
+                        format,
+                        FileMD5Text(file),
+                        records.ImageCount(),
+                        records.Head(),
                         CutIntoParts(records.ImageCount(), work.options.ImagesPerPart)};
     std::int32_t start = 0;
     for (std::size_t part = 0; part < entry.PartEnds.size(); ++part) {
         std::vector<TBytes> partRecords;
-        for (std::int32_t i = start; i <= entry.PartEnds[part]; ++i) partRecords.push_back(records.Record(i));
+        for (std::int32_t i = start; i <= entry.PartEnds[part]; ++i)
+            partRecords.push_back(records.Record(i));
         work.Save(PartPath(name, static_cast<std::int32_t>(part)), BuildPartStream(partRecords));
         start = entry.PartEnds[part] + 1;
     }
@@ -89,7 +95,8 @@ void CheckFolders(const TSiteOptions& options) {
     const auto client = fs::weakly_canonical(options.ClientDir).generic_string() + "/";
     const auto out = fs::weakly_canonical(options.OutDir).generic_string() + "/";
     if (out.rfind(client, 0) == 0 || client.rfind(out, 0) == 0)
-        throw std::runtime_error("the output folder and the client folder must not contain each other");
+        throw std::runtime_error(
+            "the output folder and the client folder must not contain each other");
 }
 
 }  // namespace
@@ -113,7 +120,8 @@ TSiteSummary BuildSite(const TSiteOptions& options) {
         else if (!IsWzlIndex(file))
             AddFile(work, file, name);
     }
-    work.Save(std::string(kMiniVerFileName), BuildPackage(work.libraries, work.files, options.Password));
+    work.Save(std::string(kMiniVerFileName),
+              BuildPackage(work.libraries, work.files, options.Password));
     return work.summary;
 }
 

@@ -11,7 +11,7 @@ namespace torvane::miniver {
 struct TSiteOptions {
     std::filesystem::path ClientDir;
     std::filesystem::path OutDir;
-    std::string Password;         // the micro-client password (UTF-8)
+    std::string Password;  // the micro-client password (UTF-8)
     std::int32_t ImagesPerPart = 100;
     std::vector<std::string> PakList;  // lines of a "pak.txt" list, plain or encoded
 };

@@ -16,7 +16,9 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 
-TBytes Compress(const TBytes& raw) { return Deflate(raw, Z_BEST_SPEED); }
+TBytes Compress(const TBytes& raw) {
+    return Deflate(raw, Z_BEST_SPEED);
+}
 
 template <typename T>
 void Append(TBytes& out, const T& value) {
@@ -24,11 +26,14 @@ void Append(TBytes& out, const T& value) {
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
 
-void Append(TBytes& out, const TBytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+void Append(TBytes& out, const TBytes& bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
 
 void Save(const std::filesystem::path& file, const TBytes& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("Cannot write " + file.string());
 }
 
@@ -117,12 +122,17 @@ void WriteData(const std::filesystem::path& file, const std::vector<TSampleImage
 
 std::uint8_t PakPixelType(const TSampleImage& image) {
     switch (image.Form) {
-        case TSampleForm::Bits8: return 3;
-        case TSampleForm::Bits16: return 5;
+        case TSampleForm::Bits8:
+            return 3;
+        case TSampleForm::Bits16:
+            return 5;
         case TSampleForm::Bits24:
-        case TSampleForm::Bits24Alpha: return 6;
-        case TSampleForm::Bits32: return 7;
-        default: return 2;  // a type readers do not decode
+        case TSampleForm::Bits24Alpha:
+            return 6;
+        case TSampleForm::Bits32:
+            return 7;
+        default:
+            return 2;  // a type readers do not decode
     }
 }
 
@@ -154,9 +164,8 @@ void WritePak(const std::filesystem::path& file, const std::vector<TSampleImage>
     TBytes out;
     Append(out, info);
     out.resize(out.size() + 4 * images.size());
-    auto entries = AppendRecords(out, images, [&](const TSampleImage& image) {
-        return PakRecord(image, password);
-    });
+    auto entries = AppendRecords(
+        out, images, [&](const TSampleImage& image) { return PakRecord(image, password); });
     EncryptIndexInfo(entries.data(), static_cast<std::int32_t>(entries.size()), password.c_str());
     std::memcpy(out.data() + kPakIndexOffset, entries.data(), 4 * entries.size());
     Save(file, out);
@@ -168,10 +177,14 @@ void WriteLibrary(const std::filesystem::path& file, const std::vector<TSampleIm
                   TWZLDATAFormat format, const std::string& password) {
     if (!file.parent_path().empty()) std::filesystem::create_directories(file.parent_path());
     switch (format) {
-        case wWZL: return WriteWzl(file, images);
-        case wDATA: return WriteData(file, images, password);
-        case wPak: return WritePak(file, images, password);
-        default: throw std::runtime_error("Unknown library kind for " + file.string());
+        case wWZL:
+            return WriteWzl(file, images);
+        case wDATA:
+            return WriteData(file, images, password);
+        case wPak:
+            return WritePak(file, images, password);
+        default:
+            throw std::runtime_error("Unknown library kind for " + file.string());
     }
 }
 

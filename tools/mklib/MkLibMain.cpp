@@ -27,13 +27,15 @@ std::map<std::string, std::string> ParseOptions(int argc, char** argv) {
             options["--help"] = "";
             continue;
         }
-        if (name.rfind("--", 0) != 0 || i + 1 >= argc) throw std::runtime_error("bad argument: " + name);
+        if (name.rfind("--", 0) != 0 || i + 1 >= argc)
+            throw std::runtime_error("bad argument: " + name);
         options[name] = argv[++i];
     }
     return options;
 }
 
-int IntOption(const std::map<std::string, std::string>& options, const std::string& name, int fallback) {
+int IntOption(const std::map<std::string, std::string>& options, const std::string& name,
+              int fallback) {
     const auto found = options.find(name);
     if (found == options.end()) return fallback;
     const int value = std::stoi(found->second);
@@ -54,16 +56,19 @@ int main(int argc, char** argv) {
         if (!options.contains("--out")) throw std::runtime_error("--out is required");
         const std::filesystem::path out = options.at("--out");
         const TWZLDATAFormat format = mklib::FormatOfFileName(out);
-        if (format == wNone) throw std::runtime_error("extension must be .wzl, .data or .pak: " + out.string());
+        if (format == wNone)
+            throw std::runtime_error("extension must be .wzl, .data or .pak: " + out.string());
         const int count = IntOption(options, "--images", 50);
         const auto images = mklib::MakeSampleImages(count, IntOption(options, "--seed", 1),
                                                     IntOption(options, "--pixels", 256));
-        const auto password = options.contains("--password") ? options.at("--password") : std::string();
+        const auto password =
+            options.contains("--password") ? options.at("--password") : std::string();
         mklib::WriteLibrary(out, images, format, password);
         std::cout << "wrote " << out.string() << ": " << count << " images\n";
         return EXIT_SUCCESS;
     } catch (const std::exception& error) {
-        std::cerr << "torvane-mklib: " << error.what() << "\n" << "Try --help.\n";
+        std::cerr << "torvane-mklib: " << error.what() << "\n"
+                  << "Try --help.\n";
         return EXIT_FAILURE;
     }
 }

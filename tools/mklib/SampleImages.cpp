@@ -13,9 +13,9 @@
 namespace torvane::mklib {
 namespace {
 
-constexpr TSampleForm kForms[] = {TSampleForm::Bits8,  TSampleForm::Bits16, TSampleForm::Bits24,
-                                  TSampleForm::Bits24Alpha, TSampleForm::Bits32, TSampleForm::Png,
-                                  TSampleForm::Empty};
+constexpr TSampleForm kForms[] = {
+    TSampleForm::Bits8,  TSampleForm::Bits16, TSampleForm::Bits24, TSampleForm::Bits24Alpha,
+    TSampleForm::Bits32, TSampleForm::Png,    TSampleForm::Empty};
 
 std::vector<std::uint8_t> RandomBytes(std::size_t count, std::mt19937& random) {
     std::vector<std::uint8_t> bytes(count);
@@ -63,13 +63,18 @@ TSampleImage MakeImage(TSampleForm form, int pixelBytes, std::mt19937& random) {
 
 int TSampleImage::BitCount() const {
     switch (Form) {
-        case TSampleForm::Bits8: return 8;
-        case TSampleForm::Bits16: return 16;
+        case TSampleForm::Bits8:
+            return 8;
+        case TSampleForm::Bits16:
+            return 16;
         case TSampleForm::Bits24:
-        case TSampleForm::Bits24Alpha: return 24;
+        case TSampleForm::Bits24Alpha:
+            return 24;
         case TSampleForm::Bits32:
-        case TSampleForm::Png: return 32;
-        case TSampleForm::Empty: return 0;
+        case TSampleForm::Png:
+            return 32;
+        case TSampleForm::Empty:
+            return 0;
     }
     return 0;
 }

@@ -16,7 +16,7 @@ namespace torvane::imagekey {
 namespace {
 
 struct TKeys {
-    std::array<std::uint8_t, 64> xts;    // two distinct AES-256 halves
+    std::array<std::uint8_t, 64> xts;  // two distinct AES-256 halves
     std::array<std::uint8_t, 32> ctr;
     std::array<std::uint8_t, 32> check;
 };
@@ -52,7 +52,8 @@ void Run(const EVP_CIPHER* cipher, const std::uint8_t* key, TRole role, bool enc
     iv[0] = static_cast<std::uint8_t>(role);
     TCipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     int outLength = 0;
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv.data(), encrypt ? 1 : 0) != 1 ||
+    if (!ctx ||
+        EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key, iv.data(), encrypt ? 1 : 0) != 1 ||
         EVP_CipherUpdate(ctx.get(), buffer, &outLength, buffer, static_cast<int>(length)) != 1) {
         throw std::runtime_error("image key cipher failed");
     }
