@@ -1,7 +1,8 @@
 // torvane-launchprobe <launch block text>
 //
 // Started by the launcher as its game client: deciphers the launch block, writes the report
-// launchprobe-<pid>.txt into its current folder (the game folder) and then stays running, as a
+// launchprobe-<pid>.txt into its current folder (the game folder), also to a terminal on its
+// standard output, and then stays running, as a
 // client would, until it is terminated or five minutes have passed. Exits 2 after reporting
 // "error=<reason>" when the command line or the block is not right.
 
@@ -23,7 +24,7 @@ void WriteReport(const torvane::probe::TReport& report) {
     const std::string text = torvane::probe::ReportText(report);
     platform::WriteFileAtomically(torvane::probe::ReportFileName(getpid()),
                                   {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    std::cout << text << std::flush;
+    if (isatty(STDOUT_FILENO)) std::cout << text << std::flush;
 }
 
 }  // namespace
