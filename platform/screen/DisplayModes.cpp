@@ -54,7 +54,8 @@ std::vector<DisplayMode> EnumDisplayModes() {
     std::vector<DisplayMode> modes;
     int count = 0;
     const XRRScreenSize* list = sizes(connection, defaultScreen(connection), &count);
-    for (int i = 0; list != nullptr && i < count; ++i) modes.push_back({list[i].width, list[i].height});
+    for (int i = 0; list != nullptr && i < count; ++i)
+        modes.push_back({list[i].width, list[i].height});
     close(connection);
     return modes;
 }

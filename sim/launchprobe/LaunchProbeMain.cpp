@@ -2,8 +2,8 @@
 //
 // Started by the launcher as its game client: deciphers the launch block, writes the report
 // launchprobe-<pid>.txt into its current folder (the game folder), also to a terminal on its
-// standard output, and then stays running, as a
-// client would, until it is terminated or five minutes have passed. Exits 2 after reporting
+// standard output, and then stays running, as a client would, until it is terminated or five
+// minutes have passed. Exits 2 after reporting
 // "error=<reason>" when the command line or the block is not right.
 
 #include <unistd.h>
@@ -22,8 +22,9 @@ constexpr unsigned kLifetimeSeconds = 300;
 
 void WriteReport(const torvane::probe::TReport& report) {
     const std::string text = torvane::probe::ReportText(report);
-    platform::WriteFileAtomically(torvane::probe::ReportFileName(getpid()),
-                                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    platform::WriteFileAtomically(
+        torvane::probe::ReportFileName(getpid()),
+        {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     if (isatty(STDOUT_FILENO)) std::cout << text << std::flush;
 }
 
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         if (argc != 2) throw std::runtime_error("expected exactly one argument, the launch block");
-        torvane::probe::AddFields(report, torvane::probe::DecodeLaunchBlockText(argv[1], kProbeLaunchBlockPassword));
+        torvane::probe::AddFields(
+            report, torvane::probe::DecodeLaunchBlockText(argv[1], kProbeLaunchBlockPassword));
     } catch (const std::exception& error) {
         report["error"] = error.what();
         status = 2;

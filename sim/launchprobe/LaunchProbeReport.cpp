@@ -7,7 +7,8 @@ namespace {
 
 std::string Escaped(std::string_view value) {
     std::string text;
-    for (char c : value) text += c == '\n' ? std::string("\\n") : c == '\\' ? "\\\\" : std::string(1, c);
+    for (char c : value)
+        text += c == '\n' ? std::string("\\n") : c == '\\' ? "\\\\" : std::string(1, c);
     return text;
 }
 
@@ -73,6 +74,8 @@ TReport ParseReport(std::string_view text) {
     return report;
 }
 
-std::string ReportFileName(long pid) { return "launchprobe-" + std::to_string(pid) + ".txt"; }
+std::string ReportFileName(long pid) {
+    return "launchprobe-" + std::to_string(pid) + ".txt";
+}
 
 }  // namespace torvane::probe

@@ -117,8 +117,8 @@ TEST(ClientSettingsTest, SkinControlsChangeTheState) {
 }
 
 TEST(DisplayModeListTest, KeepsWideModesOnceSorted) {
-    const std::vector<platform::DisplayMode> modes = {
-        {1024, 768}, {640, 480}, {800, 600}, {1024, 768}, {640, 480}, {800, 600}};
+    const std::vector<platform::DisplayMode> modes = {{1024, 768}, {640, 480}, {800, 600},
+                                                      {1024, 768}, {640, 480}, {800, 600}};
     EXPECT_EQ(DisplayModeTexts(modes), (std::vector<std::string>{"800x600", "1024x768"}));
     const std::vector<platform::DisplayMode> mixed = {{1280, 1024}, {1280, 720}, {900, 600}};
     EXPECT_EQ(DisplayModeTexts(mixed),
@@ -132,10 +132,10 @@ TEST(DisplayModeListTest, ResolutionTextsParseStrictly) {
         char separator;
         bool valid;
     };
-    for (const Case& c : {Case{"1024x768", 'x', true}, Case{"1024*768", '*', true},
-                          Case{"1024*768", 'x', false}, Case{"x768", 'x', false},
-                          Case{"1024x-768", 'x', false}, Case{"1024x768 ", 'x', false},
-                          Case{"99999999999x1", 'x', false}}) {
+    for (const Case& c :
+         {Case{"1024x768", 'x', true}, Case{"1024*768", '*', true}, Case{"1024*768", 'x', false},
+          Case{"x768", 'x', false}, Case{"1024x-768", 'x', false}, Case{"1024x768 ", 'x', false},
+          Case{"99999999999x1", 'x', false}}) {
         EXPECT_EQ(ParseResolution(c.text, c.separator).has_value(), c.valid) << c.text;
     }
     EXPECT_EQ(ResolutionTable().size(), 17u);

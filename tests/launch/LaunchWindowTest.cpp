@@ -76,23 +76,23 @@ TEST_F(LaunchWindowTest, ThreeClientsHideTheWindowAFourthIsRefusedAndAnEndedOneB
     EXPECT_TRUE(form.isVisible());
 }
 
-TEST_F(LaunchWindowTest, SettingsOkSavesTheFileAndCancelLeavesIt) {
-    wiring.runDialog = [](QDialog& dialog) {
+// Unchecks the window-mode box and closes the dialog with `button`.
+std::function<bool(QDialog&)> ChooseWindowedAndClick(QPushButton* TFrmSetting::*button) {
+    return [button](QDialog& dialog) {
         auto& settings = static_cast<TFrmSetting&>(dialog);
         settings.chkWindow->setChecked(false);
-        settings.BitBtn2->click();
+        (settings.*button)->click();
         return dialog.result() == QDialog::Accepted;
     };
+}
+
+TEST_F(LaunchWindowTest, SettingsOkSavesTheFileAndCancelLeavesIt) {
+    wiring.runDialog = ChooseWindowedAndClick(&TFrmSetting::BitBtn2);
     app.ShowSettings();
     EXPECT_FALSE(std::filesystem::exists(game / "settings.ini"));
     EXPECT_FALSE(state.WindowFlag);
 
-    wiring.runDialog = [](QDialog& dialog) {
-        auto& settings = static_cast<TFrmSetting&>(dialog);
-        settings.chkWindow->setChecked(false);
-        settings.BitBtn1->click();
-        return dialog.result() == QDialog::Accepted;
-    };
+    wiring.runDialog = ChooseWindowedAndClick(&TFrmSetting::BitBtn1);
     app.ShowSettings();
     EXPECT_TRUE(state.WindowFlag);
     state.WindowFlag = false;

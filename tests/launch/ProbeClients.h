@@ -22,7 +22,9 @@ inline probe::TReport WaitForReport(const std::filesystem::path& gameDir, long p
 }
 
 // Ends a client as the player would, by terminating it.
-inline void EndClient(const std::string& pid) { kill(std::stol(pid), SIGTERM); }
+inline void EndClient(const std::string& pid) {
+    kill(std::stol(pid), SIGTERM);
+}
 
 // Kills and reaps whatever clients are still listed.
 inline void KillClients(const std::vector<std::string>& pids) {

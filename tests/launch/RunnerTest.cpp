@@ -59,8 +59,9 @@ TEST_F(RunnerTest, MissingRunnerIsReportedWithTheReason) {
     SetRunner("torvane-no-such-runner");
     EXPECT_FALSE(Start());
     ASSERT_EQ(host.prints.size(), 1u);
-    EXPECT_NE(host.prints[0].find("Error:2 (No such file or directory, runner torvane-no-such-runner)"),
-              std::string::npos)
+    EXPECT_NE(
+        host.prints[0].find("Error:2 (No such file or directory, runner torvane-no-such-runner)"),
+        std::string::npos)
         << host.prints[0];
     EXPECT_TRUE(state.ClientProcesses.empty());
 }

@@ -16,7 +16,9 @@ void ApplyResolution(TLauncherState& state, std::string_view text, char separato
     }
 }
 
-const char* Flag(bool value) { return value ? "1" : "0"; }
+const char* Flag(bool value) {
+    return value ? "1" : "0";
+}
 
 }  // namespace
 
@@ -55,7 +57,9 @@ std::string ReadClientRunner(const std::filesystem::path& file) {
     return TIniFile::Load(file).Read(kClientSection, kRunnerKey).value_or("");
 }
 
-void WinCheckboxOnClick(TLauncherState& state, bool checked) { state.WindowFlag = !checked; }
+void WinCheckboxOnClick(TLauncherState& state, bool checked) {
+    state.WindowFlag = !checked;
+}
 
 void FPLOnChange(TLauncherState& state, std::string_view boxText) {
     ApplyResolution(state, boxText, '*');

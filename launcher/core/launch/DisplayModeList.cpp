@@ -8,12 +8,23 @@ namespace torvane {
 namespace {
 
 constexpr std::array<TResolution, 17> kResolutions{{
-    {"800*600", 800, 600},     {"900*600", 900, 600},     {"1024*768", 1024, 768},
-    {"1152*864", 1152, 864},   {"1280*600", 1280, 600},   {"1280*720", 1280, 720},
-    {"1280*768", 1280, 768},   {"1280*800", 1280, 800},   {"1280*960", 1280, 960},
-    {"1280*1024", 1280, 1024}, {"1360*768", 1360, 768},   {"1366*768", 1366, 768},
-    {"1400*1050", 1400, 1050}, {"1440*900", 1440, 900},   {"1600*900", 1600, 900},
-    {"1680*1050", 1680, 1050}, {"1920*1080", 1920, 1080},
+    {"800*600", 800, 600},
+    {"900*600", 900, 600},
+    {"1024*768", 1024, 768},
+    {"1152*864", 1152, 864},
+    {"1280*600", 1280, 600},
+    {"1280*720", 1280, 720},
+    {"1280*768", 1280, 768},
+    {"1280*800", 1280, 800},
+    {"1280*960", 1280, 960},
+    {"1280*1024", 1280, 1024},
+    {"1360*768", 1360, 768},
+    {"1366*768", 1366, 768},
+    {"1400*1050", 1400, 1050},
+    {"1440*900", 1440, 900},
+    {"1600*900", 1600, 900},
+    {"1680*1050", 1680, 1050},
+    {"1920*1080", 1920, 1080},
 }};
 
 std::optional<int> PositiveNumber(std::string_view text) {
@@ -46,7 +57,9 @@ std::vector<std::string> DisplayModeTexts(std::span<const platform::DisplayMode>
     return texts;
 }
 
-std::vector<std::string> FallbackDisplayModeTexts() { return {"800x600", "1024x768"}; }
+std::vector<std::string> FallbackDisplayModeTexts() {
+    return {"800x600", "1024x768"};
+}
 
 std::optional<platform::DisplayMode> ParseResolution(std::string_view text, char separator) {
     const std::size_t at = text.find(separator);
@@ -57,6 +70,8 @@ std::optional<platform::DisplayMode> ParseResolution(std::string_view text, char
     return platform::DisplayMode{*width, *height};
 }
 
-std::span<const TResolution> ResolutionTable() { return kResolutions; }
+std::span<const TResolution> ResolutionTable() {
+    return kResolutions;
+}
 
 }  // namespace torvane

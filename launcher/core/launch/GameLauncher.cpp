@@ -77,8 +77,8 @@ bool TGameLauncher::StartGame() {
         return StartClient(clientFileName);
     } catch (const std::exception& error) {
         TLogger::AddLog(std::string("game launch: ") + error.what(), llError);
-        host_.Print(mtError, DecodeProtectedText(protected_text::kClientStartFailed) + " " +
-                                 error.what());
+        host_.Print(mtError,
+                    DecodeProtectedText(protected_text::kClientStartFailed) + " " + error.what());
         return false;
     }
 }
@@ -128,7 +128,8 @@ bool TGameLauncher::MiniMode() {
 
 bool TGameLauncher::StartClient(const std::string& clientFileName) {
     const std::uint16_t port = service_ != nullptr ? service_->ListenPort() : kDefaultListenPort;
-    const TLaunchBlockBytes block = BuildLaunchBlock(LaunchBlockFieldsFor(state_, MiniMode(), port));
+    const TLaunchBlockBytes block =
+        BuildLaunchBlock(LaunchBlockFieldsFor(state_, MiniMode(), port));
     const std::string gameDir = WithDelimiter(state_.GameDir);
     const std::string program = gameDir + clientFileName;
     const std::string runner =
@@ -140,8 +141,8 @@ bool TGameLauncher::StartClient(const std::string& clientFileName) {
                                    std::strerror(started.error) +
                                    (runner.empty() ? ")" : ", runner " + runner + ")");
         TLogger::AddLog("cannot start the game client " + program + ": " + reason, llError);
-        host_.Print(mtError, DecodeProtectedText(protected_text::kClientStartFailed) + "Error:" +
-                                 reason);
+        host_.Print(mtError,
+                    DecodeProtectedText(protected_text::kClientStartFailed) + "Error:" + reason);
         return false;
     }
     state_.ClientProcesses.push_back(std::to_string(started.pid));

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/process/AtomicFile.h"
 
@@ -56,14 +56,16 @@ TIniFile TIniFile::Parse(std::string_view text) {
         if (line.front() == '[' && line.back() == ']') {
             const std::string_view name = Trim(line.substr(1, line.size() - 2));
             current = ini.Find(name);
-            if (current == nullptr) current = &ini.sections_.emplace_back(Section{std::string(name), {}});
+            if (current == nullptr)
+                current = &ini.sections_.emplace_back(Section{std::string(name), {}});
             continue;
         }
         const std::size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos) continue;
         const std::string_view key = Trim(line.substr(0, equals));
         if (!key.empty() && !ini.Read(current->name, key)) {
-            current->entries.push_back({std::string(key), std::string(Trim(line.substr(equals + 1)))});
+            current->entries.push_back(
+                {std::string(key), std::string(Trim(line.substr(equals + 1)))});
         }
     }
     return ini;

@@ -87,7 +87,8 @@ TLaunchBlockFields ReadLaunchBlock(std::span<const std::uint8_t> bytes) {
     fields.MiniMode = block.MiniMode != 0;
     fields.ScreenWidth = block.ScreenWidth;
     fields.ScreenHeight = block.ScreenHeight;
-    if (block.ListenPort > 0xFFFF) throw TLaunchBlockError("launch block: listening port above 65535");
+    if (block.ListenPort > 0xFFFF)
+        throw TLaunchBlockError("launch block: listening port above 65535");
     fields.ListenPort = static_cast<std::uint16_t>(block.ListenPort);
     fields.SecurityFilePath =
         platform::AnsiToUtf8(Take(block.SecurityFilePath, "the security file path"));

@@ -15,7 +15,10 @@ bool LooksNative(std::span<const std::uint8_t> bytes) {
                std::equal(head.begin(), head.end(), bytes.begin(),
                           [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
     };
-    return startsWith("\x7f" "ELF") || startsWith("#!");
+    return startsWith(
+               "\x7f"
+               "ELF") ||
+           startsWith("#!");
 }
 
 // Writes one resource, adding to `failures` when that fails. A resource not carried is a failure

@@ -64,7 +64,8 @@ TFrmSetting::TFrmSetting(TLauncherState& state, std::vector<std::string> display
 
 void TFrmSetting::FormCreate(std::vector<std::string> displayModes) {
     if (displayModes.empty()) displayModes = FallbackDisplayModeTexts();
-    for (const std::string& mode : displayModes) cbbScreenSize->addItem(QString::fromStdString(mode));
+    for (const std::string& mode : displayModes)
+        cbbScreenSize->addItem(QString::fromStdString(mode));
 }
 
 void TFrmSetting::LoadConfig() {
