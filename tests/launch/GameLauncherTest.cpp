@@ -27,22 +27,23 @@ struct RecordingHost : ILaunchHost {
     bool hidden = false;
 };
 
-// Stands for the micro-client manager, which lives in its own subsystem.
-struct ServiceStandIn : IMiniResService {
-    bool IsStartWork() const override { return working; }
-    void StartWork(int threads, int important) override {
+// Stands for the micro-client manager, which lives in its own subsystem; it has the manager's
+// members, so the launch reaches it through the same adapter.
+struct ManagerStandIn {
+    bool IsStartWork() const { return working; }
+    void StartWork(int threads, int important) {
         working = true;
         workers = {threads, important};
     }
-    bool IsSocketWork() const override { return listening; }
-    void StartSocekt() override { listening = socketStarts; }
-    bool IsResVerFileRead() const override { return packageRead; }
-    void LoadResVerPackFromFile(const std::filesystem::path& file) override {
+    bool IsSocketWork() const { return listening; }
+    void StartSocekt() { listening = socketStarts; }
+    bool IsResVerFileRead() const { return packageRead; }
+    void LoadResVerPackFromFile(const std::filesystem::path& file) {
         packageFile = file;
         packageRead = std::filesystem::exists(file);
     }
-    std::uint16_t ListenPort() const override { return 10555; }
 
+    std::uint16_t m_wListenPort = 10555;
     bool working = false, listening = false, socketStarts = true, packageRead = false;
     std::pair<int, int> workers;
     std::filesystem::path packageFile;
@@ -63,12 +64,13 @@ protected:
     }
     ~GameLauncherTest() override { test::KillClients(state.ClientProcesses); }
 
-    TGameLauncher Launcher() { return TGameLauncher(state, host, &service, game / "settings.ini"); }
+    TGameLauncher Launcher() { return TGameLauncher(state, host, &adapter, game / "settings.ini"); }
 
     TempFolder game{"torvane game folder 传奇"};
     TLauncherState state;
     RecordingHost host;
-    ServiceStandIn service;
+    ManagerStandIn service;
+    TMiniResServiceOf<ManagerStandIn> adapter{service};
 };
 
 TEST_F(GameLauncherTest, ClientReceivesEveryFieldOnAnUnquotedCommandLine) {

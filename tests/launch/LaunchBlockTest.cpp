@@ -81,6 +81,15 @@ TEST(LaunchBlockTest, LongTextsAreCutToTheirRoom) {
     EXPECT_EQ(read.PakListUrl, std::string(255, 'p'));
 }
 
+TEST(LaunchBlockTest, CutNeverSplitsADoubleByteCharacter) {
+    TLaunchBlockFields fields;
+    fields.ServerName = "a";
+    for (int i = 0; i < 20; ++i) fields.ServerName += "传";
+    const TLaunchBlockBytes bytes = BuildLaunchBlock(fields);
+    EXPECT_EQ(bytes[0], 29);  // "a" and 14 characters of two bytes; the 15th would not fit
+    EXPECT_EQ(ReadLaunchBlock(bytes).ServerName, fields.ServerName.substr(0, 1 + 14 * 3));
+}
+
 struct Corruption {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> apply;

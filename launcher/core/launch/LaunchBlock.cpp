@@ -28,6 +28,32 @@ std::string Take(const TShortText<N>& field, [[maybe_unused]] std::string_view n
     return std::string(field.Text, field.Length);
 }
 
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The ANSI form of a UTF-8 text, cut at a character boundary so that it fits `room` bytes: a
+// double-byte character is never split, which would leave the client a broken text.
+std::string FitAnsi(std::string_view utf8, std::size_t room) {
+    std::string ansi = platform::Utf8ToAnsi(utf8);
+    if (ansi.size() <= room) return ansi;
+    ansi.clear();
+    while (!utf8.empty()) {
+        const std::size_t length =
+            std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8.front())), utf8.size());
+        const std::string piece = platform::Utf8ToAnsi(utf8.substr(0, length));
+        if (ansi.size() + piece.size() > room) break;
+        ansi += piece;
+        utf8.remove_prefix(length);
+    }
+    return ansi;
+}
+
+template <std::size_t N>
+void PutText(TShortText<N>& field, std::string_view utf8) {
+    Put(field, FitAnsi(utf8, N));
+}
+
 bool AllZero(std::span<const std::uint8_t> bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
@@ -46,10 +72,10 @@ void CheckReservedBytes(std::span<const std::uint8_t> bytes, const TLaunchBlock&
 TLaunchBlockBytes BuildLaunchBlock(const TLaunchBlockFields& fields) {
     TLaunchBlock block;
     std::memset(&block, 0, sizeof block);
-    Put(block.ServerName, platform::Utf8ToAnsi(fields.ServerName));
-    Put(block.ServerIP, platform::Utf8ToAnsi(fields.ServerIP));
+    PutText(block.ServerName, fields.ServerName);
+    PutText(block.ServerIP, fields.ServerIP);
     Put(block.ServerKey, fields.ServerKey);
-    Put(block.ResourceDir, platform::Utf8ToAnsi(fields.ResourceDir));
+    PutText(block.ResourceDir, fields.ResourceDir);
     block.ServerPort = fields.ServerPort;
     block.WindowFlag = fields.WindowFlag;
     block.VSync = fields.VSync;
@@ -58,10 +84,10 @@ TLaunchBlockBytes BuildLaunchBlock(const TLaunchBlockFields& fields) {
     block.ScreenWidth = fields.ScreenWidth;
     block.ScreenHeight = fields.ScreenHeight;
     block.ListenPort = fields.ListenPort;
-    Put(block.SecurityFilePath, platform::Utf8ToAnsi(fields.SecurityFilePath));
+    PutText(block.SecurityFilePath, fields.SecurityFilePath);
     block.ClientOption = fields.ClientOption;
-    Put(block.ClientConfigUrl, platform::Utf8ToAnsi(fields.ClientConfigUrl));
-    Put(block.PakListUrl, platform::Utf8ToAnsi(fields.PakListUrl));
+    PutText(block.ClientConfigUrl, fields.ClientConfigUrl);
+    PutText(block.PakListUrl, fields.PakListUrl);
     TLaunchBlockBytes bytes;
     std::memcpy(bytes.data(), &block, sizeof block);
     return bytes;

@@ -33,7 +33,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Converts the texts to the ANSI code page and cuts each to its field's room in bytes.
+// Converts the texts to the ANSI code page and cuts each to its field's room in bytes, at a
+// character boundary; the server key (already ANSI) is cut to its room.
 // Throws platform::ConversionError for a text the code page cannot hold.
 TLaunchBlockBytes BuildLaunchBlock(const TLaunchBlockFields& fields);
 
