@@ -15,7 +15,7 @@ using test::WriteFile;
 
 const std::vector<std::string> kModes = {"800x600", "1024x768", "1280x720"};
 
-TEST(ClientSettingsTest, SavedFileHoldsTheFiveKeysInUtf8AndReadsBack) {
+TEST(LaunchSettingsFileTest, SavedFileHoldsTheFiveKeysInUtf8AndReadsBack) {
     TempFolder folder;
     const auto file = folder / "传奇 登录器.ini";
     TLauncherState saved;
@@ -38,7 +38,7 @@ TEST(ClientSettingsTest, SavedFileHoldsTheFiveKeysInUtf8AndReadsBack) {
     EXPECT_TRUE(loaded.HighQuality);
 }
 
-TEST(ClientSettingsTest, SaveKeepsOtherEntries) {
+TEST(LaunchSettingsFileTest, SaveKeepsOtherEntries) {
     TempFolder folder;
     const auto file = folder / "t.ini";
     WriteFile(file, "[客户端]\nRunner=wine\n[其他]\na=b\n");
@@ -56,7 +56,7 @@ struct LoadCase {
     bool windowFlag, vsync;
 };
 
-TEST(ClientSettingsTest, LoadChecksTheResolutionAgainstTheDisplayModes) {
+TEST(LaunchSettingsFileTest, LoadChecksTheResolutionAgainstTheDisplayModes) {
     const LoadCase cases[] = {
         {"offered mode", "[客户端]\n分辨率=800x600\n", 800, 600, false, true},
         {"mode not offered", "[客户端]\n分辨率=1366x768\n", 1024, 768, false, true},
@@ -81,7 +81,7 @@ TEST(ClientSettingsTest, LoadChecksTheResolutionAgainstTheDisplayModes) {
     }
 }
 
-TEST(ClientSettingsTest, MissingFileChangesNothingAndOversizedFileIsRefused) {
+TEST(LaunchSettingsFileTest, MissingFileChangesNothingAndOversizedFileIsRefused) {
     TempFolder folder;
     TLauncherState state;
     state.ScreenWidth = 800;
@@ -91,19 +91,19 @@ TEST(ClientSettingsTest, MissingFileChangesNothingAndOversizedFileIsRefused) {
     EXPECT_THROW(LoadClientSettings(state, folder / "big.ini", kModes), std::runtime_error);
 }
 
-TEST(ClientSettingsTest, SettingsFileLivesInTheTemporaryFolderUnderTheTitle) {
+TEST(LaunchSettingsFileTest, SettingsFileLivesInTheTemporaryFolderUnderTheTitle) {
     const auto file = SettingsFileName("传奇/登录器");
     EXPECT_EQ(file.filename(), "传奇_登录器.ini");
     EXPECT_EQ(file.parent_path(), platform::UserTempDir());
 }
 
-TEST(ClientSettingsTest, IniWriteRefusesLineBreaks) {
+TEST(LaunchSettingsFileTest, IniWriteRefusesLineBreaks) {
     TIniFile ini;
     EXPECT_THROW(ini.Write("客户端", "Runner", "wine\n[x]"), std::invalid_argument);
     EXPECT_THROW(ini.Write("客户端", "a=b", "1"), std::invalid_argument);
 }
 
-TEST(ClientSettingsTest, SkinControlsChangeTheState) {
+TEST(LaunchSettingsFileTest, SkinControlsChangeTheState) {
     TLauncherState state;
     WinCheckboxOnClick(state, false);
     EXPECT_TRUE(state.WindowFlag);
@@ -116,7 +116,7 @@ TEST(ClientSettingsTest, SkinControlsChangeTheState) {
     EXPECT_EQ(state.ScreenWidth, 1920);
 }
 
-TEST(DisplayModeListTest, KeepsWideModesOnceSorted) {
+TEST(LaunchDisplayModesTest, KeepsWideModesOnceSorted) {
     const std::vector<platform::DisplayMode> modes = {{1024, 768}, {640, 480}, {800, 600},
                                                       {1024, 768}, {640, 480}, {800, 600}};
     EXPECT_EQ(DisplayModeTexts(modes), (std::vector<std::string>{"800x600", "1024x768"}));
@@ -126,7 +126,7 @@ TEST(DisplayModeListTest, KeepsWideModesOnceSorted) {
     EXPECT_TRUE(DisplayModeTexts({}).empty());
 }
 
-TEST(DisplayModeListTest, ResolutionTextsParseStrictly) {
+TEST(LaunchDisplayModesTest, ResolutionTextsParseStrictly) {
     struct Case {
         const char* text;
         char separator;

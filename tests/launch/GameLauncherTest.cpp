@@ -49,9 +49,9 @@ struct ManagerStandIn {
     std::filesystem::path packageFile;
 };
 
-class GameLauncherTest : public ::testing::Test {
+class LaunchStartTest : public ::testing::Test {
 protected:
-    GameLauncherTest() {
+    LaunchStartTest() {
         state.GameDir = (game.path() / "").string();
         state.ResourceDir = "Resource";
         state.SelServerName = "传奇一区";
@@ -62,7 +62,7 @@ protected:
         state.ClientConfigUrl = "http://127.0.0.1/Config/";
         state.PakListUrl = "http://127.0.0.1/Config/pak.txt";
     }
-    ~GameLauncherTest() override { test::KillClients(state.ClientProcesses); }
+    ~LaunchStartTest() override { test::KillClients(state.ClientProcesses); }
 
     TGameLauncher Launcher() { return TGameLauncher(state, host, &adapter, game / "settings.ini"); }
 
@@ -73,7 +73,7 @@ protected:
     TMiniResServiceOf<ManagerStandIn> adapter{service};
 };
 
-TEST_F(GameLauncherTest, ClientReceivesEveryFieldOnAnUnquotedCommandLine) {
+TEST_F(LaunchStartTest, ClientReceivesEveryFieldOnAnUnquotedCommandLine) {
     state.SelMiniFlag = true;
     test::WriteFile(game / "Resource" / "MiniVer.dat", "package");
     ASSERT_TRUE(Launcher().StartGame());
@@ -108,7 +108,7 @@ TEST_F(GameLauncherTest, ClientReceivesEveryFieldOnAnUnquotedCommandLine) {
     EXPECT_TRUE(host.prints.empty());
 }
 
-TEST_F(GameLauncherTest, ServerWithoutMicroClientModeGetsByteZero) {
+TEST_F(LaunchStartTest, ServerWithoutMicroClientModeGetsByteZero) {
     service.packageRead = true;  // the service holds a package from an earlier server
     ASSERT_TRUE(Launcher().StartGame());
     const auto report = test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
@@ -116,21 +116,21 @@ TEST_F(GameLauncherTest, ServerWithoutMicroClientModeGetsByteZero) {
     EXPECT_FALSE(service.working);
 }
 
-TEST_F(GameLauncherTest, MissingVersionPackageMeansNoMicroClientMode) {
+TEST_F(LaunchStartTest, MissingVersionPackageMeansNoMicroClientMode) {
     state.SelMiniFlag = true;
     ASSERT_TRUE(Launcher().StartGame());
     const auto report = test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
     EXPECT_EQ(report.at("MiniMode"), "0");
 }
 
-TEST_F(GameLauncherTest, ChannelFailureIsReportedAndTheLaunchGoesOn) {
+TEST_F(LaunchStartTest, ChannelFailureIsReportedAndTheLaunchGoesOn) {
     service.socketStarts = false;
     EXPECT_TRUE(Launcher().StartGame());
     ASSERT_EQ(host.prints.size(), 1u);
     EXPECT_EQ(host.prints[0], std::make_pair(mtError, std::string(kChannelFailed)));
 }
 
-TEST_F(GameLauncherTest, AtMostMaxClientsRunAndAnEndedOneIsReaped) {
+TEST_F(LaunchStartTest, AtMostMaxClientsRunAndAnEndedOneIsReaped) {
     state.MaxClients = 3;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(Launcher().StartGame());
@@ -148,7 +148,7 @@ TEST_F(GameLauncherTest, AtMostMaxClientsRunAndAnEndedOneIsReaped) {
     EXPECT_TRUE(Launcher().StartGame());
 }
 
-TEST_F(GameLauncherTest, RunningClientKeepsItsFileWhenTheClientIsWrittenAgain) {
+TEST_F(LaunchStartTest, RunningClientKeepsItsFileWhenTheClientIsWrittenAgain) {
     ASSERT_TRUE(Launcher().StartGame());
     const auto pid = std::stol(state.ClientProcesses[0]);
     ASSERT_FALSE(test::WaitForReport(game.path(), pid).empty());
@@ -158,7 +158,7 @@ TEST_F(GameLauncherTest, RunningClientKeepsItsFileWhenTheClientIsWrittenAgain) {
     EXPECT_FALSE(platform::ProcessHasEnded(pid));
 }
 
-TEST_F(GameLauncherTest, UnwritableGameFolderGivesTheReasonAndStartsNothing) {
+TEST_F(LaunchStartTest, UnwritableGameFolderGivesTheReasonAndStartsNothing) {
     test::WriteFile(game / "file", "not a folder");
     state.GameDir = (game / "file" / "game" / "").string();
     EXPECT_FALSE(Launcher().StartGame());
@@ -169,7 +169,7 @@ TEST_F(GameLauncherTest, UnwritableGameFolderGivesTheReasonAndStartsNothing) {
     EXPECT_TRUE(state.ClientProcesses.empty());
 }
 
-TEST_F(GameLauncherTest, ClientNameLeadingOutOfTheGameFolderIsRefused) {
+TEST_F(LaunchStartTest, ClientNameLeadingOutOfTheGameFolderIsRefused) {
     for (const char* name : {"../Client.dat", "sub/Client.dat", ".."}) {
         state.ClientFileName = name;
         EXPECT_FALSE(Launcher().StartGame()) << name;
@@ -178,7 +178,7 @@ TEST_F(GameLauncherTest, ClientNameLeadingOutOfTheGameFolderIsRefused) {
     EXPECT_TRUE(state.ClientProcesses.empty());
 }
 
-TEST_F(GameLauncherTest, EmptyClientNameBecomesClientDat) {
+TEST_F(LaunchStartTest, EmptyClientNameBecomesClientDat) {
     state.ClientFileName.clear();
     ASSERT_TRUE(Launcher().StartGame());
     EXPECT_EQ(state.ClientFileName, "Client.dat");

@@ -19,10 +19,10 @@ struct RecordingHost : ILaunchHost {
     std::vector<std::string> prints;
 };
 
-class RunnerTest : public ::testing::Test {
+class LaunchRunnerTest : public ::testing::Test {
 protected:
-    RunnerTest() { state.GameDir = (game.path() / "").string(); }
-    ~RunnerTest() override { test::KillClients(state.ClientProcesses); }
+    LaunchRunnerTest() { state.GameDir = (game.path() / "").string(); }
+    ~LaunchRunnerTest() override { test::KillClients(state.ClientProcesses); }
 
     void SetRunner(const std::string& runner) {
         TIniFile ini;
@@ -38,7 +38,7 @@ protected:
     RecordingHost host;
 };
 
-TEST_F(RunnerTest, ForeignClientRunsThroughTheNamedRunner) {
+TEST_F(LaunchRunnerTest, ForeignClientRunsThroughTheNamedRunner) {
     const auto runner = tools / "run client";
     test::WriteFile(runner, "#!/bin/sh\nprintf '%s' \"$1\" > runner-client.txt\nexec '" +
                                 std::string(TORVANE_LAUNCH_PROBE) + "' \"$2\"\n");
@@ -55,7 +55,7 @@ TEST_F(RunnerTest, ForeignClientRunsThroughTheNamedRunner) {
     EXPECT_EQ(info.st_mode & 0111, 0u);  // a foreign program is not marked executable
 }
 
-TEST_F(RunnerTest, MissingRunnerIsReportedWithTheReason) {
+TEST_F(LaunchRunnerTest, MissingRunnerIsReportedWithTheReason) {
     SetRunner("torvane-no-such-runner");
     EXPECT_FALSE(Start());
     ASSERT_EQ(host.prints.size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(RunnerTest, MissingRunnerIsReportedWithTheReason) {
     EXPECT_TRUE(state.ClientProcesses.empty());
 }
 
-TEST_F(RunnerTest, ForeignClientWithoutRunnerIsRefused) {
+TEST_F(LaunchRunnerTest, ForeignClientWithoutRunnerIsRefused) {
     EXPECT_FALSE(Start());
     ASSERT_EQ(host.prints.size(), 1u);
     EXPECT_NE(host.prints[0].find("Error:13"), std::string::npos) << host.prints[0];

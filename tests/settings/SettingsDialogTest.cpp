@@ -16,13 +16,13 @@ namespace {
 
 const std::vector<std::string> kModes = {"800x600", "1024x768", "1280x720"};
 
-class SettingsDialogTest : public ::testing::Test {
+class GameSettingDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { test::TestApp(); }
     TLauncherState state;
 };
 
-TEST_F(SettingsDialogTest, LooksAsDesigned) {
+TEST_F(GameSettingDialogTest, LooksAsDesigned) {
     TFrmSetting dialog(state, kModes);
     EXPECT_EQ(dialog.windowTitle(), "游戏设置");
     EXPECT_EQ(dialog.size(), QSize(258, 169));
@@ -33,7 +33,7 @@ TEST_F(SettingsDialogTest, LooksAsDesigned) {
     EXPECT_EQ(dialog.cbbScreenSize->count(), 3);
 }
 
-TEST_F(SettingsDialogTest, WithoutDisplayModesOffersTheTwoDefaults) {
+TEST_F(GameSettingDialogTest, WithoutDisplayModesOffersTheTwoDefaults) {
     TFrmSetting dialog(state, {});
     ASSERT_EQ(dialog.cbbScreenSize->count(), 2);
     EXPECT_EQ(dialog.cbbScreenSize->itemText(0), "800x600");
@@ -41,7 +41,7 @@ TEST_F(SettingsDialogTest, WithoutDisplayModesOffersTheTwoDefaults) {
     EXPECT_FALSE(ScreenDisplayModeTexts().empty());
 }
 
-TEST_F(SettingsDialogTest, LoadConfigSelectsTheResolutionOrFallsBack) {
+TEST_F(GameSettingDialogTest, LoadConfigSelectsTheResolutionOrFallsBack) {
     struct Case {
         int width, height;
         std::vector<std::string> modes;
@@ -61,7 +61,7 @@ TEST_F(SettingsDialogTest, LoadConfigSelectsTheResolutionOrFallsBack) {
     }
 }
 
-TEST_F(SettingsDialogTest, WindowBoxShowsTheFlagInverted) {
+TEST_F(GameSettingDialogTest, WindowBoxShowsTheFlagInverted) {
     state.WindowFlag = true;
     state.VSync = false;
     TFrmSetting dialog(state, kModes);
@@ -71,7 +71,7 @@ TEST_F(SettingsDialogTest, WindowBoxShowsTheFlagInverted) {
     EXPECT_TRUE(dialog.chk3D->isChecked());
 }
 
-TEST_F(SettingsDialogTest, OkStoresTheChoices) {
+TEST_F(GameSettingDialogTest, OkStoresTheChoices) {
     TFrmSetting dialog(state, kModes);
     dialog.LoadConfig();
     dialog.chkWindow->setChecked(false);
@@ -86,7 +86,7 @@ TEST_F(SettingsDialogTest, OkStoresTheChoices) {
     EXPECT_EQ(state.ScreenHeight, 600);
 }
 
-TEST_F(SettingsDialogTest, CancelChangesNothing) {
+TEST_F(GameSettingDialogTest, CancelChangesNothing) {
     TFrmSetting dialog(state, kModes);
     dialog.LoadConfig();
     dialog.chkWindow->setChecked(false);
@@ -99,7 +99,7 @@ TEST_F(SettingsDialogTest, CancelChangesNothing) {
     EXPECT_EQ(state.ScreenWidth, 1024);
 }
 
-TEST_F(SettingsDialogTest, GameFolderLinkTurnsBlueAndCallsTheChooser) {
+TEST_F(GameSettingDialogTest, GameFolderLinkTurnsBlueAndCallsTheChooser) {
     TFrmSetting dialog(state, kModes);
     int chosen = 0;
     dialog.onChangeGameFolder = [&] { ++chosen; };
