@@ -42,12 +42,15 @@ TfrmDirChoose::TfrmDirChoose(std::function<bool(const std::string&)> apply, QWid
     connect(BtnSearch, &QPushButton::clicked, this, [this] { BtnSearchClick(GetSearchDrives()); });
 }
 
-void TfrmDirChoose::SetCaption(const QString& caption) { LabCaption->setText(caption); }
+void TfrmDirChoose::SetCaption(const QString& caption) {
+    LabCaption->setText(caption);
+}
 
 void TfrmDirChoose::AddFolder(const std::string& folder, bool select) {
     if (folder.empty()) return;
     QString text = QString::fromStdString(folder);
-    QList<QListWidgetItem*> present = ListClientDirs->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QList<QListWidgetItem*> present =
+        ListClientDirs->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (present.isEmpty()) {
         ListClientDirs->addItem(text);
         ListClientDirs->setCurrentRow(ListClientDirs->count() - 1);
@@ -58,7 +61,8 @@ void TfrmDirChoose::AddFolder(const std::string& folder, bool select) {
 
 std::vector<std::string> TfrmDirChoose::Folders() const {
     std::vector<std::string> folders;
-    for (int i = 0; i < ListClientDirs->count(); ++i) folders.push_back(ListClientDirs->item(i)->text().toStdString());
+    for (int i = 0; i < ListClientDirs->count(); ++i)
+        folders.push_back(ListClientDirs->item(i)->text().toStdString());
     return folders;
 }
 

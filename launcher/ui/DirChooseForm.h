@@ -11,14 +11,13 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-
 namespace torvane {
-
 
 class TfrmDirChoose : public QDialog {
 public:
     // `apply` takes the selected folder text and says whether it is accepted.
-    explicit TfrmDirChoose(std::function<bool(const std::string&)> apply, QWidget* parent = nullptr);
+    explicit TfrmDirChoose(std::function<bool(const std::string&)> apply,
+                           QWidget* parent = nullptr);
 
     // Adds a non-empty folder once (exact text); a new entry is selected, a present one only
     // when `select` is set.

@@ -1,10 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTimer>
-#include <dlfcn.h>
 #include <future>
 
 #include "launcher/core/app/ClientApp.h"
@@ -103,7 +103,8 @@ TEST_F(ControllerTest, TheStartupCheckRunsOnceAfterOpen) {
 TEST_F(ControllerTest, PrintAndAccountButtonsReachTheMainWindow) {
     TuClientApp app;
     TMainForm form(true);
-    form.LoadFromSkinFiles(Files("[S]\nClass=TuStartBtton\n[I]\nClass=TuInfLable\n"), app.Bindings());
+    form.LoadFromSkinFiles(Files("[S]\nClass=TuStartBtton\n[I]\nClass=TuInfLable\n"),
+                           app.Bindings());
     app.SetMainForm(&form);
     app.Print(mtWaringin, "正在连接服务器");
     auto* label = dynamic_cast<TuInfLable*>(form.findChild<QWidget*>("I"));
@@ -199,6 +200,20 @@ TEST_F(ControllerTest, SpeedMonitorReportsClocksDriftingApart) {
     }
 }
 
+TEST_F(ControllerTest, SpeedMonitorReportsAreRelayedAndPrintedAsErrors) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[I]\nClass=TuInfLable\n"), {});
+    app.SetMainForm(&form);
+    std::vector<std::string> relayed;
+    app.hooks.relayToClients = [&](const std::string& report) { relayed.push_back(report); };
+    app.KernelMonitorEvent("abnormal system speed");
+    EXPECT_EQ(relayed, std::vector<std::string>{"abnormal system speed"});
+    auto* label = dynamic_cast<TuInfLable*>(form.findChild<QWidget*>("I"));
+    EXPECT_EQ(label->text(), "abnormal system speed");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
 TEST(ModuleRelease, WritesTheResourceBesideTheExecutableWhenTheProbeFails) {
     TempFolder folder;
     EXPECT_FALSE(ProbeOrReleaseModule("libtorvane-not-there.so", "TESTRES", folder.path()));
@@ -217,7 +232,8 @@ TEST(Shield, ReleasesLoadsByFullPathAndStartsOffTheCallingThread) {
     ASSERT_TRUE(std::filesystem::exists(folder / kShieldLibraryName));
 
     std::promise<std::thread::id> called;
-    ASSERT_TRUE(shield.Start("QUJDRA==", [&](int) { called.set_value(std::this_thread::get_id()); }));
+    ASSERT_TRUE(
+        shield.Start("QUJDRA==", [&](int) { called.set_value(std::this_thread::get_id()); }));
     EXPECT_NE(called.get_future().get(), std::this_thread::get_id());
     void* handle = shield.Handle();
     ASSERT_NE(handle, nullptr);

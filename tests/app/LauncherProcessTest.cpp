@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
-#include <regex>
 
 #include "platform/CodePage.h"
-#include "platform/chores/Scripts.h"
+#include "tests/app/PackedLauncher.h"
 #include "tests/chores/TempFolder.h"
 
 namespace torvane {
@@ -26,24 +24,9 @@ constexpr char kTitle[] = "龙城传奇 测试";
 class LauncherProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(game_ / "data");
-        fs::create_directories(game_ / "Map");
-        std::ifstream example(TORVANE_SETTINGS_EXAMPLE);
-        std::ofstream settings(root_ / "settings.ini");
-        for (std::string line; std::getline(example, line);) {
-            line = std::regex_replace(line, std::regex("^Title = .*"), std::string("Title = ") + kTitle);
-            line = std::regex_replace(line, std::regex("^ListUrl = .*"), "ListUrl = local");
-            line = std::regex_replace(line, std::regex("^ShieldEnabled = .*"), "ShieldEnabled = 0");
-            settings << line << "\n";
-        }
-        settings.close();
-        std::string pack = platform::ShellQuote(TORVANE_PACK) + " --settings " +
-                           platform::ShellQuote((root_ / "settings.ini").string()) + " --launcher " +
-                           platform::ShellQuote(TORVANE_LAUNCHER) + " --out " +
-                           platform::ShellQuote(launcher_.string()) + " --skin " +
-                           platform::ShellQuote(TORVANE_DEFAULT_SKIN_DIR);
-        ASSERT_EQ(std::system(pack.c_str()), 0);
-        fs::create_directories(runtime_);
+        launcher_ = test::PackLauncher(game_, kTitle);
+        std::filesystem::create_directories(runtime_);
+        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
     }
 
     pid_t Start(const fs::path& program) {
@@ -66,7 +49,7 @@ protected:
 
     TempFolder root_;
     fs::path game_ = root_ / "游戏 目录";
-    fs::path launcher_ = game_ / "登录器";
+    fs::path launcher_;
     fs::path runtime_ = root_ / "runtime";
 };
 
@@ -82,11 +65,13 @@ TEST_F(LauncherProcessTest, SecondStartRaisesTheFirstAndExits) {
     bool raised = false;
     for (int i = 0; i < 500 && !raised; ++i) {  // the log is written every few seconds
         std::error_code error;
-        for (fs::directory_iterator it(logFolder, error), end; !error && it != end; it.increment(error)) {
+        for (fs::directory_iterator it(logFolder, error), end; !error && it != end;
+             it.increment(error)) {
             std::string bytes = ReadFile(it->path());
             std::u16string text(bytes.size() / 2, u'\0');
             std::memcpy(text.data(), bytes.data(), text.size() * 2);
-            raised = raised || platform::Utf16ToUtf8(text).find("brought to the front") != std::string::npos;
+            raised = raised ||
+                     platform::Utf16ToUtf8(text).find("brought to the front") != std::string::npos;
         }
         if (!raised) usleep(20000);
     }

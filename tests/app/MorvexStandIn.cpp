@@ -17,4 +17,6 @@ extern "C" __attribute__((visibility("default"))) const char* StandInLastData() 
     return gLastData.c_str();
 }
 
-extern "C" __attribute__((visibility("default"))) int StandInCalls() { return gCalls; }
+extern "C" __attribute__((visibility("default"))) int StandInCalls() {
+    return gCalls;
+}

@@ -42,7 +42,8 @@ QPoint CentreOver(const QRect& mainWindow, const QSize& dialog) {
 }
 
 TuClientApp::TuClientApp()
-    : FKernelMonitor([this](const std::string& report) { MonitorEvent(report); }) {
+    : FKernelMonitor([this](const std::string& report) { KernelMonitorEvent(report); }),
+      FShield(platform::ExecutableDir()) {
     FTimer.setInterval(1000);
     connect(&FTimer, &QTimer::timeout, this, &TuClientApp::CheckVerTimer);
     FServerListTimer.setInterval(60000);
@@ -59,11 +60,17 @@ TuClientApp::~TuClientApp() {
     FKernelMonitor.SetWorking(false);
 }
 
-std::string TuClientApp::Title() { return ReadLauncherConfigOrTerminate().Title.Utf8(); }
+std::string TuClientApp::Title() {
+    return ReadLauncherConfigOrTerminate().Title.Utf8();
+}
 
-int TuClientApp::MaxClient() const { return LauncherState().MaxClients; }
+int TuClientApp::MaxClient() const {
+    return LauncherState().MaxClients;
+}
 
-void TuClientApp::Open() { FTimer.start(); }
+void TuClientApp::Open() {
+    FTimer.start();
+}
 
 void TuClientApp::CheckVerTimer() {
     FTimer.stop();
@@ -83,7 +90,9 @@ void TuClientApp::Print(TMessageType type, const std::string& message) {
     if (FMainForm != nullptr) FMainForm->Print(type, message);
 }
 
-void TuClientApp::PrintEx(const TUpdateItem*, const std::string& message) { Print(mtNormal, message); }
+void TuClientApp::PrintEx(const TUpdateItem*, const std::string& message) {
+    Print(mtNormal, message);
+}
 
 void TuClientApp::EnableAccountButtons(bool enabled) {
     if (FMainForm != nullptr) FMainForm->EnableAccountButtons(enabled);
@@ -129,11 +138,21 @@ void TuClientApp::PlaceDialog(QWidget& dialog) const {
     if (FMainForm != nullptr) dialog.move(CentreOver(FMainForm->geometry(), dialog.size()));
 }
 
-void TuClientApp::StartGame() { Call(hooks.startGame); }
-void TuClientApp::ShowRegister() { Call(hooks.showRegister); }
-void TuClientApp::ShowChangePassword() { Call(hooks.showChangePassword); }
-void TuClientApp::ShowGetBackPassword() { Call(hooks.showGetBackPassword); }
-void TuClientApp::ShowSettings() { Call(hooks.showSettings); }
+void TuClientApp::StartGame() {
+    Call(hooks.startGame);
+}
+void TuClientApp::ShowRegister() {
+    Call(hooks.showRegister);
+}
+void TuClientApp::ShowChangePassword() {
+    Call(hooks.showChangePassword);
+}
+void TuClientApp::ShowGetBackPassword() {
+    Call(hooks.showGetBackPassword);
+}
+void TuClientApp::ShowSettings() {
+    Call(hooks.showSettings);
+}
 
 void TuClientApp::CloseLauncher() {
     if (!confirm(QString::fromUtf8(kCloseQuestion), QApplication::applicationDisplayName())) return;
@@ -145,7 +164,7 @@ void TuClientApp::OpenURL(const std::string& url) {
     if (!openUrl(url)) TLogger::AddLog("cannot open the web address " + url, llWarning);
 }
 
-void TuClientApp::MonitorEvent(const std::string& report) {
+void TuClientApp::KernelMonitorEvent(const std::string& report) {
     if (hooks.relayToClients) hooks.relayToClients(report);
     Print(mtError, report);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher/core/app/KernelMonitor.h"
+#include "launcher/core/app/Shield.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/ui/CliTypes.h"
 #include "launcher/ui/MainForm.h"
@@ -28,9 +29,9 @@ public:
     struct THooks {
         std::function<void()> startGame, showRegister, showChangePassword, showGetBackPassword,
             showSettings;
-        std::function<void()> startupCheck;     // runs once when FTimer fires
+        std::function<void()> startupCheck;  // runs once when FTimer fires
         std::function<void()> refreshServerList;
-        std::function<void()> closeConnection;  // closes the login-server socket
+        std::function<void()> closeConnection;                   // closes the login-server socket
         std::function<void(const std::string&)> relayToClients;  // a speed-monitor report
         std::function<bool(const std::string&)> bindImageKeyLibrary;  // name or path
     };
@@ -47,6 +48,8 @@ public:
     int MaxClient() const;
     TServerInfo& ServerInfo() { return FServerInfo; }
     TDMKernelMonitor& KernelMonitor() { return FKernelMonitor; }
+    // The forwarding library, released and started by the server-list check.
+    TShield& Shield() { return FShield; }
 
     // Starts the start-up check timer (the check runs once, one second later).
     void Open();
@@ -64,6 +67,8 @@ public:
     void WatchClients();
     // What the main window binds to its skin controls.
     TMainFormBindings Bindings();
+    // A report of the speed monitor: relayed to the connected game clients and printed.
+    void KernelMonitorEvent(const std::string& report);
     // Places a dialog centred over the main window.
     void PlaceDialog(QWidget& dialog) const;
 
@@ -91,12 +96,12 @@ public:
 
 private:
     void CheckVerTimer();
-    void MonitorEvent(const std::string& report);
 
     bool FAtCheckVer = true;
     TMainForm* FMainForm = nullptr;
     TServerInfo FServerInfo;
     TDMKernelMonitor FKernelMonitor;
+    TShield FShield;
 };
 
 }  // namespace torvane

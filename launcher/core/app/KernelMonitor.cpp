@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/uEDCode.h"
+
 namespace torvane {
 
 std::chrono::nanoseconds TDMKernelMonitor::SteadyNow() {
@@ -14,7 +17,9 @@ std::chrono::nanoseconds TDMKernelMonitor::WallNow() {
 }
 
 TDMKernelMonitor::TDMKernelMonitor(Event onEvent, double allowedDrift, Clock steady, Clock wall)
-    : onEvent_(std::move(onEvent)), allowedDrift_(allowedDrift), steady_(std::move(steady)),
+    : onEvent_(std::move(onEvent)),
+      allowedDrift_(allowedDrift),
+      steady_(std::move(steady)),
       wall_(std::move(wall)) {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &TDMKernelMonitor::Check);
@@ -39,9 +44,9 @@ void TDMKernelMonitor::Check() {
     if (steadyStep <= 0) return;
     double rate = wallStep / steadyStep;
     if (std::abs(rate - 1.0) <= allowedDrift_ || !onEvent_) return;
-    char report[96];
-    std::snprintf(report, sizeof report, "abnormal system speed: %.2f times the real pace", rate);
-    onEvent_(report);
+    char pace[32];
+    std::snprintf(pace, sizeof pace, " (%.2f)", rate);
+    onEvent_(DecodeProtectedText(protected_text::kAbnormalSpeed) + pace);
 }
 
 }  // namespace torvane

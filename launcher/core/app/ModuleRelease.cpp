@@ -12,7 +12,8 @@ bool WriteResourceToFile(std::string_view resourceName, const std::filesystem::p
     auto bytes = platform::FindResource(resourceName);
     if (!bytes) return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.write(reinterpret_cast<const char*>(bytes->data()),
+              static_cast<std::streamsize>(bytes->size()));
     out.flush();
     return static_cast<bool>(out);
 }

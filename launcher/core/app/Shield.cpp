@@ -10,7 +10,9 @@
 
 namespace torvane {
 
-void TShield::Prepare() { ProbeOrReleaseModule(kShieldLibraryName, kShieldResourceName, folder_); }
+void TShield::Prepare() {
+    ProbeOrReleaseModule(kShieldLibraryName, kShieldResourceName, folder_);
+}
 
 bool TShield::Start(const std::string& shieldInfo, std::function<void(int)> done) {
     if (handle_ == nullptr) {

@@ -34,7 +34,9 @@ std::string FileNameOf(const std::string& name) {
 
 }  // namespace
 
-std::string InstanceName(const std::string& title) { return "_Q7_LOGIN_" + title; }
+std::string InstanceName(const std::string& title) {
+    return "_Q7_LOGIN_" + title;
+}
 
 std::filesystem::path InstanceFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -52,9 +54,13 @@ TSingleInstance::~TSingleInstance() {
     if (lock_ >= 0) close(lock_);
 }
 
-std::filesystem::path TSingleInstance::LockFile() const { return folder_ / (name_ + ".lock"); }
+std::filesystem::path TSingleInstance::LockFile() const {
+    return folder_ / (name_ + ".lock");
+}
 
-std::string TSingleInstance::SocketPath() const { return (folder_ / (name_ + ".sock")).string(); }
+std::string TSingleInstance::SocketPath() const {
+    return (folder_ / (name_ + ".sock")).string();
+}
 
 bool TSingleInstance::Acquire() {
     int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

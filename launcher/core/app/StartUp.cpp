@@ -43,7 +43,8 @@ void LoadSkin(TMainForm& form, TuClientApp& controller) {
         TLogger::AddLog(std::string("skin: ") + error.what(), llError);
     }
     form.LoadFromSkinData(data, controller.Bindings());
-    for (const std::string& problem : form.skinProblems) TLogger::AddLog("skin: " + problem, llWarning);
+    for (const std::string& problem : form.skinProblems)
+        TLogger::AddLog("skin: " + problem, llWarning);
 }
 
 int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& instance) {
