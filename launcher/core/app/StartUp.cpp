@@ -8,6 +8,8 @@
 #include "launcher/core/app/GameFolder.h"
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/app/SingleInstance.h"
+#include "launcher/core/launch/ClientSettings.h"
+#include "launcher/core/launch/gui/GameLaunchWiring.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
@@ -60,6 +62,8 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
         TLogger::AddLog("windows brought to the front for a second start", llDebug);
         BringToFront(&form);
     });
+    TGameLaunchWiring launch(controller, LauncherState(), nullptr,
+                             SettingsFileName(TuClientApp::Title()));
     controller.hooks.bindImageKeyLibrary = BindImageKeyLibrary;
     controller.InitPakDll();
     controller.Open();
