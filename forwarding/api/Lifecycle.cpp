@@ -8,6 +8,7 @@
 #include "forwarding/config/IpDataSources.h"
 #include "forwarding/config/LibraryData.h"
 #include "forwarding/diag/DiagnosticService.h"
+#include "forwarding/diag/ErrorReport.h"
 #include "forwarding/diag/FirewallCheck.h"
 #include "forwarding/net/Reclaimer.h"
 #include "forwarding/net/SocketEngine.h"
@@ -91,7 +92,9 @@ int32_t startLibrary(const char* data) {
     if (state.started.exchange(true)) return 1000;
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
-    diagnostics().start();
+    diagnostics().start([](int connection) {
+        serveDiagnosticConnection(connection, diagnostics().startTime());
+    });
     pause(30);
     FirewallCheckOptions check;
     check.allowFirewallFix = state.allowFirewallFix;
