@@ -21,7 +21,7 @@ void ClientRegistry::accept(int fd, int32_t ruleId, int32_t maxClients) {
         link->sendData(bytes, size);
     };
     link->onSent = [link](SocketLink&, int64_t) { link->onLocalSent(); };
-    link->onClose = [this, link](SocketLink&, const CloseEvent&) { onClose(*link); };
+    link->onClose = [this, link](SocketLink&, const CloseEvent& e) { onClose(*link, e); };
     link->messageNumber = 0;  // none taken yet
     const auto number = connectionNumbers().take();
     if (!number) {
@@ -65,9 +65,10 @@ void ClientRegistry::remove(ClientLink* link) {
 
 // Numbers go back to their pools and the link to the reclaimer; the node
 // hears of the close.
-void ClientRegistry::onClose(ClientLink& link) {
+void ClientRegistry::onClose(ClientLink& link, const CloseEvent& event) {
     engine_.unregisterLink(&link);
     if (!link.shutdownClose()) return;
+    if (closeObserver) closeObserver(link, event);
     remove(&link);
     if (link.messageNumber != 0) connectionNumbers().give(link.messageNumber);
     if (link.clientId != 0) {

@@ -44,10 +44,14 @@ public:
 
     NumberPool& clientIds() { return clientIds_; }
 
+    // Diagnostics: sees every client link close with its reason. Set before
+    // the first accept.
+    std::function<void(const ClientLink&, const CloseEvent&)> closeObserver;
+
 private:
     bool add(ClientLink* link);
     void remove(ClientLink* link);
-    void onClose(ClientLink& link);
+    void onClose(ClientLink& link, const CloseEvent& event);
     void dispatchControl(ClientLink* link, uint16_t clientId, const uint8_t* packet, size_t size);
 
     SocketEngine& engine_;
