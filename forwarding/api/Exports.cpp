@@ -7,11 +7,17 @@
 
 extern "C" {
 
-MORVEX_API int32_t morvexStart(const char* data) { return morvex::startLibrary(data); }
+MORVEX_API int32_t morvexStart(const char* data) {
+    return morvex::startLibrary(data);
+}
 
-MORVEX_API int32_t morvexStop(void) { return morvex::stopLibrary(); }
+MORVEX_API int32_t morvexStop(void) {
+    return morvex::stopLibrary();
+}
 
-MORVEX_API int32_t getListenState(void) { return morvex::libraryState().listenState; }
+MORVEX_API int32_t getListenState(void) {
+    return morvex::libraryState().listenState;
+}
 
 MORVEX_API void setIPWriteLocalFile(int32_t mode) {
     if (mode < 0 || mode > 2) return;

@@ -5,6 +5,7 @@
 
 #include "forwarding/api/ForwardingParts.h"
 #include "forwarding/api/SealedStatusTable.h"
+#include "forwarding/api/morvexAPI.h"
 #include "forwarding/config/IpDataSources.h"
 #include "forwarding/config/LibraryData.h"
 #include "forwarding/diag/DiagnosticService.h"
@@ -25,7 +26,9 @@ constexpr int kStepMs = 100;
 constexpr int kStatusSteps = 100;
 constexpr int kListenSteps = 50;
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void failStart(const std::string& detail) {
     LibraryState& state = libraryState();
@@ -60,7 +63,8 @@ int32_t waitForOutcome() {
     for (int step = 0; step < kStatusSteps && state.startStatus == 0; ++step) pause(kStepMs);
     for (int step = 0; step < kListenSteps && state.listenState == 0; ++step) pause(kStepMs);
     pause(kStepMs);
-    if (state.startStatus == status::kCodeReady && state.selfTest != 1) return 151;
+    if (state.startStatus == status::kCodeReady && state.selfTest != 1)
+        return MORVEX_READY_NO_SELFTEST;
     return state.startStatus;
 }
 
@@ -89,7 +93,7 @@ void onStatusReport(const StatusRecord& record) {
 int32_t startLibrary(const char* data) {
     LibraryState& state = libraryState();
     if (!state.stopped && state.startStatus == status::kCodeReady) return status::kCodeReady;
-    if (state.started.exchange(true)) return 1000;
+    if (state.started.exchange(true)) return MORVEX_REFUSED;
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
     diagnostics().start([](int connection) {

@@ -20,11 +20,11 @@ extern "C" {
 #endif
 
 /* Start results. */
-#define MORVEX_READY 150            /* ready, and the loopback self-test succeeded */
+#define MORVEX_READY 150             /* ready, and the loopback self-test succeeded */
 #define MORVEX_READY_NO_SELFTEST 151 /* ready, but the loopback self-test failed */
-#define MORVEX_START_FAILED 170     /* a start failure was reported (and alerted) */
-#define MORVEX_NO_ANSWER 0          /* neither readiness nor failure within the wait */
-#define MORVEX_REFUSED 1000         /* a repeated start, or any start after morvexStop */
+#define MORVEX_START_FAILED 170      /* a start failure was reported (and alerted) */
+#define MORVEX_NO_ANSWER 0           /* neither readiness nor failure within the wait */
+#define MORVEX_REFUSED 1000          /* a repeated start, or any start after morvexStop */
 
 /* Starts the forwarding with `data`, NUL-terminated Base64 configuration data
  * (the caller keeps ownership; it is copied during the call). Blocks for up to

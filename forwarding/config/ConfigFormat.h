@@ -20,10 +20,10 @@ inline constexpr size_t kSwapNumbers = 98;  // 49 pairs of byte positions
 inline constexpr size_t kHeaderSize = kSwapTableInHeader + 4 * kSwapNumbers;
 
 // IP data, wrapped: int32 n, then n bytes of framed ciphertext. Its plain text:
-inline constexpr size_t kIpDataLengthAt = 0;     // int32: bytes after this field
+inline constexpr size_t kIpDataLengthAt = 0;          // int32: bytes after this field
 inline constexpr size_t kIpDataFixedAfterLength = 6;  // u8, u8, int32 carried only
 inline constexpr size_t kIpDataEntriesAt = 10;
-inline constexpr size_t kIpEntrySize = 16;       // group, (carried), ip, bias
+inline constexpr size_t kIpEntrySize = 16;  // group, (carried), ip, bias
 inline constexpr size_t kIpEntryGroupAt = 0;
 inline constexpr size_t kIpEntryIpAt = 8;
 inline constexpr size_t kIpEntryBiasAt = 12;

@@ -21,10 +21,10 @@ Result readEntries(const std::vector<uint8_t>& plain, std::vector<IPDataEntry>& 
     if (plain.size() < 4) return Result::failure("IP data shorter than its length field");
     const int64_t length = readLe32(plain.data() + format::kIpDataLengthAt);
     if (length + 4 > int64_t(plain.size()))
-        return Result::failure("IP data length field " + std::to_string(length) +
-                               " exceeds the " + std::to_string(plain.size()) + " bytes held");
-    const int64_t count = (length - int64_t(format::kIpDataFixedAfterLength)) /
-                          int64_t(format::kIpEntrySize);
+        return Result::failure("IP data length field " + std::to_string(length) + " exceeds the " +
+                               std::to_string(plain.size()) + " bytes held");
+    const int64_t count =
+        (length - int64_t(format::kIpDataFixedAfterLength)) / int64_t(format::kIpEntrySize);
     for (int64_t i = 0; i < count; ++i) {
         const uint8_t* e = plain.data() + format::kIpDataEntriesAt + i * format::kIpEntrySize;
         out.push_back({readLe32(e + format::kIpEntryGroupAt),

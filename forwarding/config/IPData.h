@@ -14,9 +14,9 @@ namespace morvex {
 
 struct IPDataEntry {
     int32_t group = 0;
-    uint32_t ip = 0;      // first octet in the most significant byte
-    int32_t bias = 0;     // ms added to the node's measured delay
-    int64_t lastUsed = 0; // library clock; in the future while banned
+    uint32_t ip = 0;       // first octet in the most significant byte
+    int32_t bias = 0;      // ms added to the node's measured delay
+    int64_t lastUsed = 0;  // library clock; in the future while banned
 };
 
 struct PickedNode {

@@ -57,8 +57,9 @@ Result requestAnswer(int fd, int32_t instanceInfoId, std::vector<uint8_t>& answe
         return Result::failure("数据长度不合法。totalSize:" + std::to_string(total));
     receiveUpTo(fd, answer, static_cast<size_t>(total));
     if (int64_t(answer.size()) < total)
-        return Result::failure("对方未发完成数据就已关闭了连接。totalSize:" + std::to_string(total) +
-                               " receiveOverSize:" + std::to_string(answer.size()));
+        return Result::failure(
+            "对方未发完成数据就已关闭了连接。totalSize:" + std::to_string(total) +
+            " receiveOverSize:" + std::to_string(answer.size()));
     return Result::success();
 }
 

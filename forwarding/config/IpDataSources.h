@@ -16,7 +16,7 @@ struct IpSourceOptions {
     bool useLocalIpFile = true;
     uint16_t configServerPort = 0;  // 0: the built-in port
     int connectDeadlineMs = 4000;
-    std::string localIpFile;        // empty: localIpFilePath(InstanceInfoID)
+    std::string localIpFile;  // empty: localIpFilePath(InstanceInfoID)
 };
 
 // <application data folder>/qpxip/nimbra<InstanceInfoID>.ip

@@ -85,7 +85,9 @@ void DiagnosticService::Shared::run(uint16_t port, Server server) {
 DiagnosticService::DiagnosticService(uint16_t port)
     : shared_(std::make_shared<Shared>()), port_(port) {}
 
-DiagnosticService::~DiagnosticService() { close(); }
+DiagnosticService::~DiagnosticService() {
+    close();
+}
 
 void DiagnosticService::start(Server server) {
     {

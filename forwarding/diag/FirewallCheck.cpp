@@ -14,7 +14,9 @@ constexpr int kWaitSteps = 15;
 constexpr int kStepMs = 100;
 }  // namespace
 
-Result firewallFix() { return Result::success(); }
+Result firewallFix() {
+    return Result::success();
+}
 
 FirewallCheckOutcome firewallCheck(std::atomic<int32_t>& selfTest,
                                    const FirewallCheckOptions& options) {

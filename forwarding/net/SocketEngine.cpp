@@ -21,9 +21,13 @@ constexpr uint64_t kListenerKind = 1;
 constexpr uint64_t kLinkKind = 2;
 constexpr int kBatch = 64;
 
-uint64_t keyOf(uint64_t kind, uint32_t id) { return kind << 32 | id; }
+uint64_t keyOf(uint64_t kind, uint32_t id) {
+    return kind << 32 | id;
+}
 
-void makeNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void makeNonBlocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 bool watch(int epollFd, int fd, uint32_t events, uint64_t key) {
     epoll_event ev{};
@@ -35,7 +39,9 @@ bool watch(int epollFd, int fd, uint32_t events, uint64_t key) {
 
 }  // namespace
 
-SocketEngine::~SocketEngine() { stop(); }
+SocketEngine::~SocketEngine() {
+    stop();
+}
 
 Result SocketEngine::start() {
     std::lock_guard lifecycle(lifecycleLock_);

@@ -26,8 +26,12 @@ inline constexpr int32_t kLastLink = 19999;
 inline uint32_t packEvent(int32_t ev, int32_t error) {
     return static_cast<uint32_t>(ev & 0xFFFF) | static_cast<uint32_t>(error & 0xFFFF) << 16;
 }
-inline int32_t eventOf(uint32_t lParam) { return static_cast<int32_t>(lParam & 0xFFFF); }
-inline int32_t errorOf(uint32_t lParam) { return static_cast<int32_t>(lParam >> 16); }
+inline int32_t eventOf(uint32_t lParam) {
+    return static_cast<int32_t>(lParam & 0xFFFF);
+}
+inline int32_t errorOf(uint32_t lParam) {
+    return static_cast<int32_t>(lParam >> 16);
+}
 
 enum class CloseKind : int32_t {
     kReceive = 1,      // receive error or bad packet length

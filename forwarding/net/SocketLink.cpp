@@ -19,7 +19,9 @@ namespace {
 constexpr int32_t kDefaultKeepAliveTime = 1200000;
 constexpr int32_t kDefaultKeepAliveInterval = 2000;
 
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 }  // namespace
 
@@ -79,15 +81,20 @@ void SocketLink::onSocketEvent(int32_t ev, int32_t error) {
         return;
     }
     switch (ev) {
-        case event::kRead: read(); break;
-        case event::kWrite: flush(); break;
+        case event::kRead:
+            read();
+            break;
+        case event::kWrite:
+            flush();
+            break;
         case event::kConnect:
             if (onConnected) onConnected(*this);
             break;
         case event::kClose:
             notifyClose({CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -100,12 +107,13 @@ void SocketLink::read() {
 
 void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
     std::lock_guard lock(readLock_);
-    if (closed_ || readPaused_) return;
+    if (closed_ || readPaused_ || received_ >= bufferSize_) return;  // a full buffer reads nothing
     const size_t room = static_cast<size_t>(bufferSize_ - received_);
     const ssize_t got = ::recv(fd_, receiveBuffer_.get() + received_, room, 0);
     if (got < 0 && wouldBlock(errno)) return;
     if (got < 0) {
-        failure = CloseEvent{CloseKind::kReceive, errno, true, "recv error:" + std::to_string(errno)};
+        failure =
+            CloseEvent{CloseKind::kReceive, errno, true, "recv error:" + std::to_string(errno)};
         return;
     }
     if (got == 0) {
@@ -218,9 +226,13 @@ void SocketLink::resume() {
     read();
 }
 
-bool SocketLink::close() { return closeOnce(false); }
+bool SocketLink::close() {
+    return closeOnce(false);
+}
 
-bool SocketLink::shutdownClose() { return closeOnce(true); }
+bool SocketLink::shutdownClose() {
+    return closeOnce(true);
+}
 
 bool SocketLink::closeOnce(bool shutdownFirst) {
     {
@@ -266,7 +278,9 @@ int32_t SocketLink::pendingError() {
     return error;
 }
 
-int32_t SocketLink::received() const { return received_; }
+int32_t SocketLink::received() const {
+    return received_;
+}
 
 int32_t SocketLink::pending() const {
     std::lock_guard lock(sendLock_);

@@ -126,7 +126,7 @@ private:
     std::mutex closeLock_;
 
     std::atomic<int32_t> received_{0};  // Invariant: never exceeds bufferSize_.
-    int32_t pending_ = 0;   // Invariant: never exceeds bufferSize_.
+    int32_t pending_ = 0;               // Invariant: never exceeds bufferSize_.
     std::unique_ptr<uint8_t[]> receiveBuffer_;
     std::unique_ptr<uint8_t[]> sendBuffer_;
     std::deque<Chunk> overflow_;

@@ -28,12 +28,16 @@ Result parseNode(const std::string& value, IPDataEntry& node) {
 
 Result setField(Description& d, const std::string& name, const std::string& value) {
     LinkConfig& c = d.config;
-    const std::map<std::string, std::string*> texts = {
-        {"secretkey", &c.secretkey},           {"ipconfigSecretKey", &c.ipconfigSecretKey},
-        {"ipconfigSecretVI", &c.ipconfigSecretVI}, {"clientFileName", &c.clientFileName},
-        {"clientFileMD5", &c.clientFileMD5},   {"cDataTopMD5", &c.cDataTopMD5},
-        {"userAppDirRule", &c.userAppDirRule}, {"configServerIP", &c.configServerIP},
-        {"configKey", &d.configKey},           {"configIV", &d.configIv}};
+    const std::map<std::string, std::string*> texts = {{"secretkey", &c.secretkey},
+                                                       {"ipconfigSecretKey", &c.ipconfigSecretKey},
+                                                       {"ipconfigSecretVI", &c.ipconfigSecretVI},
+                                                       {"clientFileName", &c.clientFileName},
+                                                       {"clientFileMD5", &c.clientFileMD5},
+                                                       {"cDataTopMD5", &c.cDataTopMD5},
+                                                       {"userAppDirRule", &c.userAppDirRule},
+                                                       {"configServerIP", &c.configServerIP},
+                                                       {"configKey", &d.configKey},
+                                                       {"configIV", &d.configIv}};
     if (const auto it = texts.find(name); it != texts.end()) {
         *it->second = value;
     } else if (name == "InstanceInfoID") {

@@ -33,8 +33,8 @@ Description loadDescription(const std::string& path) {
     Description d;
     if (Result r = parseDescription(readFile(path), d); !r.ok)
         throw std::runtime_error(path + ": " + r.reason);
-    d.config.defIPData = wrapIPData(d.nodes, CipherKey::fromText(d.config.ipconfigSecretKey,
-                                                                  d.config.ipconfigSecretVI));
+    d.config.defIPData = wrapIPData(
+        d.nodes, CipherKey::fromText(d.config.ipconfigSecretKey, d.config.ipconfigSecretVI));
     return d;
 }
 
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         if (command == "data" && argc == 3) return data(argv[2]);
         if (command == "ipdata" && argc == 4) return ipdata(argv[2], argv[3]);
         if (command == "text" && argc == 2) return text();
-        if (command == "seal" && argc == 7) return seal(argv[2], argv[3], argv[4], argv[5], argv[6]);
+        if (command == "seal" && argc == 7)
+            return seal(argv[2], argv[3], argv[4], argv[5], argv[6]);
     } catch (const std::exception& error) {
         std::cerr << "morvex-config: " << error.what() << "\n";
         return 1;

@@ -16,7 +16,9 @@ constexpr std::array<int8_t, 256> makeReverse() {
 }
 constexpr auto kReverse = makeReverse();
 
-bool isSpace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
 
 }  // namespace
 

@@ -12,7 +12,9 @@ inline int32_t readLe32(const uint8_t* p) {
                                 uint32_t(p[3]) << 24);
 }
 
-inline uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint16_t readLe16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 inline void writeLe32(uint8_t* p, int32_t value) {
     const auto v = static_cast<uint32_t>(value);

@@ -17,13 +17,14 @@ constexpr size_t kBlock = 16;
 // Runs AES-128-CBC without padding over whole blocks.
 std::vector<uint8_t> runCbc(const CipherKey& key, const uint8_t* in, size_t size, bool encrypt) {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                         EVP_CIPHER_CTX_free);
+                                                                        EVP_CIPHER_CTX_free);
     std::vector<uint8_t> out(size + kBlock);
     int written = 0;
     int finalWritten = 0;
     const bool ok =
-        ctx && EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.key.data(),
-                                 key.iv.data(), encrypt ? 1 : 0) == 1 &&
+        ctx &&
+        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.key.data(), key.iv.data(),
+                          encrypt ? 1 : 0) == 1 &&
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
         EVP_CipherUpdate(ctx.get(), out.data(), &written, in, static_cast<int>(size)) == 1 &&
         EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) == 1;

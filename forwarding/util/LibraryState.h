@@ -11,11 +11,11 @@
 namespace morvex {
 
 struct LibraryState {
-    std::atomic<bool> started{false};      // set by the first start, never cleared
-    std::atomic<bool> stopped{false};      // set by the stop
-    std::atomic<int32_t> startStatus{0};   // last status code 150 or 170 delivered
-    std::atomic<int32_t> selfTest{0};      // 0 not finished, 1 succeeded, 2 failed
-    std::atomic<int32_t> listenState{0};   // 1 once forwarding rules were applied
+    std::atomic<bool> started{false};           // set by the first start, never cleared
+    std::atomic<bool> stopped{false};           // set by the stop
+    std::atomic<int32_t> startStatus{0};        // last status code 150 or 170 delivered
+    std::atomic<int32_t> selfTest{0};           // 0 not finished, 1 succeeded, 2 failed
+    std::atomic<int32_t> listenState{0};        // 1 once forwarding rules were applied
     std::atomic<int32_t> portConflictAlert{1};  // the alert is shown only while exactly 1
     std::atomic<bool> useLocalIpFile{true};
     std::atomic<bool> allowFirewallFix{true};

@@ -11,7 +11,9 @@
 namespace morvex {
 
 namespace {
-int wholeSeconds(int32_t ms) { return ms <= 1000 ? 1 : (ms + 999) / 1000; }
+int wholeSeconds(int32_t ms) {
+    return ms <= 1000 ? 1 : (ms + 999) / 1000;
+}
 }  // namespace
 
 Result setKeepAlive(int fd, int32_t idleMs, int32_t intervalMs) {

@@ -6,7 +6,9 @@ namespace morvex {
 
 namespace {
 
-int32_t atoiOf(std::string_view field) { return std::atoi(std::string(field).c_str()); }
+int32_t atoiOf(std::string_view field) {
+    return std::atoi(std::string(field).c_str());
+}
 
 void addLine(std::map<int32_t, StatusRecord>& records, std::string_view line) {
     const size_t first = line.find('|');

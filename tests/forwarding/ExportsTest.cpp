@@ -45,7 +45,9 @@ struct Library {
     F* get(const char* name) {
         return reinterpret_cast<F*>(dlsym(handle, name));
     }
-    int32_t start(const std::string& data) { return get<int32_t(const char*)>("morvexStart")(data.c_str()); }
+    int32_t start(const std::string& data) {
+        return get<int32_t(const char*)>("morvexStart")(data.c_str());
+    }
     int32_t stop() { return get<int32_t()>("morvexStop")(); }
     void setLocalFile(int32_t mode) { get<void(int32_t)>("setIPWriteLocalFile")(mode); }
     int32_t listenState() { return get<int32_t()>("getListenState")(); }
@@ -102,12 +104,19 @@ std::string unreachableData(std::vector<IPDataEntry> nodes) {
     return buildConfigData(configText(config), builtInConfigKey(), 5);
 }
 
-struct UnusableData : ExportedStart, ::testing::WithParamInterface<std::string> {};
+struct NamedData {
+    const char* name;
+    std::string data;
+};
+
+void PrintTo(const NamedData& d, std::ostream* out) {
+    *out << d.name;
+}
+
+struct UnusableData : ExportedStart, ::testing::WithParamInterface<NamedData> {};
 
 TEST_P(UnusableData, EndsInTheNoIpDataFailure) {
-    const std::string data = GetParam() == "servers refuse, no built-in nodes"
-                                 ? unreachableData({})
-                                 : GetParam();
+    const std::string data = GetParam().data;
     const int code = inChild([&](Library& library) {
         const int32_t first = library.start(data);
         const int32_t again = library.start(data);
@@ -119,9 +128,12 @@ TEST_P(UnusableData, EndsInTheNoIpDataFailure) {
     EXPECT_EQ(alerts(), "错误提示: 加速服务启动失败。没有可用的IP配置数据\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnusableData,
-                         ::testing::Values("", "not Base64 at all", "QUJD",
-                                           "servers refuse, no built-in nodes"));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableData,
+    ::testing::Values(NamedData{"empty", ""}, NamedData{"notBase64", "not Base64 at all"},
+                      NamedData{"tooShort", "QUJD"},
+                      NamedData{"serversRefuseNoBuiltInNodes", unreachableData({})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportedStart, StartAndStopWithNoReachableNodeReturnAndLeaveNoThread) {
     const std::string data = unreachableData(sampleNodes());
@@ -162,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, LocalFileMode,
                          ::testing::Values(std::make_pair(1, "创建加速信道失败"),
                                            std::make_pair(0, "没有可用的IP配置数据"),
                                            std::make_pair(2, "没有可用的IP配置数据"),
-                                           std::make_pair(3, "创建加速信道失败")));
+                                           std::make_pair(3, "创建加速信道失败")),
+                         [](const auto& info) {
+                             return "mode" + std::to_string(info.param.first);
+                         });
 
 }  // namespace
 }  // namespace morvex

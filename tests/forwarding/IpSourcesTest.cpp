@@ -13,7 +13,9 @@
 namespace morvex {
 namespace {
 
-std::vector<IPDataEntry> serverNodes() { return {{5, 0x7F000009, 0, 0}, {6, 0x7F00000A, 0, 0}}; }
+std::vector<IPDataEntry> serverNodes() {
+    return {{5, 0x7F000009, 0, 0}, {6, 0x7F00000A, 0, 0}};
+}
 
 // A configuration server that reads the 10-byte request and sends `answer`.
 class ConfigServer {
@@ -83,7 +85,8 @@ TEST_F(Sources, BadAnswersFailWithTheirReasons) {
     } cases[] = {
         {"closes at once", {}, "对方关闭了连接"},
         {"two bytes", {1, 2}, "数据小于4字节。size:2"},
-        {"short body", lengthThen(100, 40), "对方未发完成数据就已关闭了连接。totalSize:104 receiveOverSize:44"},
+        {"short body", lengthThen(100, 40),
+         "对方未发完成数据就已关闭了连接。totalSize:104 receiveOverSize:44"},
         {"longer than the buffer", lengthThen(8189, 0), "数据长度不合法。totalSize:8193"},
         {"negative length", lengthThen(-5, 0), "数据长度不合法。totalSize:-1"},
         {"garbage", lengthThen(32, 32), "frame length field"},

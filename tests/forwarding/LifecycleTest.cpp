@@ -22,9 +22,9 @@ TEST(BuiltInStatusTable, DeciphersWithTheCodesTheLifecycleNeeds) {
     EXPECT_EQ(table.lookup(status::kMainAccepted).code, 150);
     EXPECT_EQ(table.lookup(status::kStartFailed).code, 170);
     EXPECT_EQ(table.lookup(status::kLoginRefusedWithText).code, 170);
-    for (int32_t id : {status::kLinkCreating, status::kLinkConnected, status::kLinkConnectFailed,
-                       status::kLinkClosed, status::kLinkClosedByMonitor,
-                       status::kLinkTimedOutByMonitor})
+    for (int32_t id :
+         {status::kLinkCreating, status::kLinkConnected, status::kLinkConnectFailed,
+          status::kLinkClosed, status::kLinkClosedByMonitor, status::kLinkTimedOutByMonitor})
         EXPECT_NE(table.text(id).find("A01"), std::string::npos) << id;
     EXPECT_EQ(table.lookup(12345).code, 0);
 }
@@ -85,11 +85,10 @@ TEST(FirewallCheck, FailedSelfTestRunsTheFixOnlyWhenAllowed) {
     static std::atomic<int32_t> selfTest{0};
     for (bool allowed : {true, false}) {
         int fixes = 0;
-        const auto outcome =
-            firewallCheck(selfTest, {LoopbackServer::unusedPort(), allowed, [&] {
-                                         ++fixes;
-                                         return Result::success();
-                                     }});
+        const auto outcome = firewallCheck(selfTest, {LoopbackServer::unusedPort(), allowed, [&] {
+                                                          ++fixes;
+                                                          return Result::success();
+                                                      }});
         EXPECT_EQ(outcome.selfTest, 2);
         EXPECT_EQ(outcome.fixRun, allowed);
         EXPECT_EQ(fixes, allowed ? 1 : 0);
@@ -113,8 +112,10 @@ TEST(DiagnosticService, ClosesEachConnectionAndGoesOnAccepting) {
     for (const char* text : {"", "anything"}) {
         int fd = connectTcp(0x7F000001, port);
         ASSERT_GE(fd, 0);
-        if (*text) ::send(fd, text, strlen(text), MSG_NOSIGNAL);
-        else ::shutdown(fd, SHUT_WR);  // the self-test sends nothing and leaves
+        if (*text)
+            ::send(fd, text, strlen(text), MSG_NOSIGNAL);
+        else
+            ::shutdown(fd, SHUT_WR);  // the self-test sends nothing and leaves
         EXPECT_TRUE(receiveExactly(fd, 1).empty()) << text;  // closed by the service
         closeSocket(fd);
     }

@@ -48,7 +48,9 @@ public:
         link->onData = [this](SocketLink&, const uint8_t* data, int32_t size) {
             record([&] { packets.emplace_back(data, data + size); });
         };
-        link->onSent = [this](SocketLink&, int64_t count) { record([&] { sent.push_back(count); }); };
+        link->onSent = [this](SocketLink&, int64_t count) {
+            record([&] { sent.push_back(count); });
+        };
         link->onClose = [this](SocketLink& l, const CloseEvent& event) {
             record([&] { closes.push_back(event); });
             l.shutdownClose();

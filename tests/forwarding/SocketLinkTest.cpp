@@ -106,11 +106,12 @@ TEST(SocketLink, APeerThatResetsClosesTheLinkWithTheError) {
 
 TEST(SocketLink, OverflowQueueKeepsTheOrderOfLaterSends) {
     LinkHarness h(32768, false);
-    const int small = 4096;
+    // The peer reads nothing yet: far more than its receive buffer and our
+    // small send buffer can hold stays in the queue.
+    const int small = 65536;
     setsockopt(h.link->socket(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    setsockopt(h.peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     h.registerAndResume();
-    std::vector<uint8_t> big(400000);
+    std::vector<uint8_t> big(2000000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
     h.link->send(big.data(), big.size());
     EXPECT_EQ(h.link->pending(), 0);  // too large for the buffer: queued whole

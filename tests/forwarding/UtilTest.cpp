@@ -47,7 +47,8 @@ TEST(WriteFile, ReportsAFolderThatCannotBeMade) {
     TempFolder folder;
     const std::string blocker = folder.path() + "/plain";
     ASSERT_TRUE(writeFile(blocker, reinterpret_cast<const uint8_t*>("x"), 1, false).ok);
-    const Result r = writeFile(blocker + "/sub/file", reinterpret_cast<const uint8_t*>("x"), 1, false);
+    const Result r =
+        writeFile(blocker + "/sub/file", reinterpret_cast<const uint8_t*>("x"), 1, false);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, "创建目录\"" + blocker + "/sub\"失败。");
 }
