@@ -93,8 +93,7 @@ void mainLinkWatch(int64_t now) {
     }
 }
 
-void latencyMonitor(int64_t now) {
-    const std::vector<ChannelLink*> primaries = channels().allPrimaries();
+ChannelLink* closeSlowLinks(const std::vector<ChannelLink*>& primaries, int64_t now) {
     ChannelLink* best = nullptr;
     int64_t bestScore = kScoreCeiling;
     for (ChannelLink* link : primaries) {
@@ -106,17 +105,25 @@ void latencyMonitor(int64_t now) {
             continue;
         }
         if (link->state != ChannelLink::kLoggedIn) continue;
-        const int64_t s = delay + link->bias;
-        if (s < bestScore) {
+        if (delay + link->bias < bestScore) {
             best = link;
-            bestScore = s;
+            bestScore = delay + link->bias;
         }
     }
+    return best;
+}
+
+bool beatsMain(int64_t bestScore, int64_t mainScore, int32_t margin) {
+    return bestScore + margin < mainScore;
+}
+
+void latencyMonitor(int64_t now) {
+    ChannelLink* best = closeSlowLinks(channels().allPrimaries(), now);
     if (!best) return;
     std::lock_guard lock(channels().mainLock());
     if (best->state != ChannelLink::kLoggedIn) return;
     ChannelLink* main = channels().mainLink();
-    if (!main || bestScore + tunables().switchMarginMs() < score(*main, now))
+    if (!main || beatsMain(score(*best, now), score(*main, now), tunables().switchMarginMs()))
         channels().becomeMain(*best);
 }
 

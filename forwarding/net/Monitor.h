@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "forwarding/net/ChannelLink.h"
 
@@ -22,6 +23,12 @@ void sendProbe(ChannelLink& link, int32_t sessionId, int64_t now);
 void probeReply(ChannelLink& link, const uint8_t* packet);
 
 void mainLinkWatch(int64_t now);
+// Closes every link whose delay is above the threshold (closeReason 2) and
+// returns the logged-in link of lowest score below the ceiling (the first of
+// equals), or none.
+ChannelLink* closeSlowLinks(const std::vector<ChannelLink*>& primaries, int64_t now);
+// Whether a link of `bestScore` should take over from the main link.
+bool beatsMain(int64_t bestScore, int64_t mainScore, int32_t margin);
 void latencyMonitor(int64_t now);
 
 // Starts the watchdog (20 ms), probe (tunable period) and inactivity (2000 ms) threads.
