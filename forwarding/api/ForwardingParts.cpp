@@ -12,7 +12,9 @@ constexpr int32_t kFirstLinksPerGroup = 2;
 constexpr int64_t kFirstLinksMinIdleMs = 1;
 }  // namespace
 
-void resetChannelState() { channels().reset(); }
+void resetChannelState() {
+    channels().reset();
+}
 
 void startForwardingThreads() {
     startMonitorThreads();

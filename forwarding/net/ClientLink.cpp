@@ -15,7 +15,9 @@ ClientLink::ClientLink(SocketEngine& engine, int32_t rule, std::function<void(co
       lastActivity(libraryClock()),
       toNode_(std::move(toNode)) {}
 
-bool ClientLink::windowOpen() const { return sendSeq_ - acked_ < kWindow; }
+bool ClientLink::windowOpen() const {
+    return sendSeq_ - acked_ < kWindow;
+}
 
 void ClientLink::sendData(const uint8_t* bytes, int32_t size) {
     Bytes restart;

@@ -31,7 +31,8 @@ public:
 
     // `toNode` sends one message towards the node (over the main link, or
     // drops it); it is called with no lock of this link held.
-    ClientLink(SocketEngine& engine, int32_t ruleId, std::function<void(const wire::Bytes&)> toNode);
+    ClientLink(SocketEngine& engine, int32_t ruleId,
+               std::function<void(const wire::Bytes&)> toNode);
 
     uint16_t clientId = 0;
     const int32_t ruleId;

@@ -120,10 +120,17 @@ void ClientRegistry::dispatchControl(ClientLink* link, uint16_t clientId, const 
         case client::kResend:
             if (value < INT32_MAX) link->resendFrom(value + 1);
             break;
-        case client::kPosition: link->touch(value); break;
-        case client::kRestart: link->restartNumbering(); break;
-        case client::kAck: link->acknowledged(value); break;
-        default: break;
+        case client::kPosition:
+            link->touch(value);
+            break;
+        case client::kRestart:
+            link->restartNumbering();
+            break;
+        case client::kAck:
+            link->acknowledged(value);
+            break;
+        default:
+            break;
     }
 }
 

@@ -67,18 +67,25 @@ void ListenSever::activeClose(const std::string& text) {
 void ListenSever::onListenerEvent(int32_t ev, int32_t error) {
     if (closed_) return;
     if (error != 0) {
-        if (onError) onError(*this, {CloseKind::kSocketEvent, error, true, eventErrorText(ev, error)});
+        if (onError)
+            onError(*this, {CloseKind::kSocketEvent, error, true, eventErrorText(ev, error)});
         return;
     }
     if (ev != event::kAccept) return;
-    const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection >= 0) {
-        if (onAccept) onAccept(*this, connection);
+    // Every pending connection is taken: the system signals the listener once
+    // for all of them.
+    while (!closed_) {
+        const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            if (onAccept) onAccept(*this, connection);
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        if (onError)
+            onError(*this,
+                    {CloseKind::kAccept, errno, false, "accept error:" + std::to_string(errno)});
         return;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
-    if (onError)
-        onError(*this, {CloseKind::kAccept, errno, false, "accept error:" + std::to_string(errno)});
 }
 
 }  // namespace morvex

@@ -18,7 +18,9 @@ constexpr uint32_t kLoopbackMask = 0xFF000000;
 constexpr uint32_t kExemptIp = 0x7F000001;
 constexpr uint16_t kExemptPort = 2146;
 
-bool isLoopback(uint32_t ip) { return (ip & kLoopbackMask) == kLoopbackNet; }
+bool isLoopback(uint32_t ip) {
+    return (ip & kLoopbackMask) == kLoopbackNet;
+}
 
 }  // namespace
 

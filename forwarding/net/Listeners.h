@@ -18,7 +18,7 @@
 namespace morvex {
 
 struct RulesOutcome {
-    Result result;     // failure carries the port-conflict text
+    Result result;         // failure carries the port-conflict text
     int32_t failures = 0;  // rules that could not be listened on
 };
 

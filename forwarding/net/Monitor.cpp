@@ -44,14 +44,21 @@ void startPeriodic(Period periodMs, Pass pass) {
 
 int64_t currentDelay(ChannelLink& link, int64_t now) {
     switch (link.state) {
-        case ChannelLink::kConnecting: link.delay = now - link.connectStart; break;
-        case ChannelLink::kGreeted: link.delay = link.helloTime - link.connectStart; break;
-        default: break;
+        case ChannelLink::kConnecting:
+            link.delay = now - link.connectStart;
+            break;
+        case ChannelLink::kGreeted:
+            link.delay = link.helloTime - link.connectStart;
+            break;
+        default:
+            break;
     }
     return link.delay;
 }
 
-int64_t score(ChannelLink& link, int64_t now) { return currentDelay(link, now) + link.bias; }
+int64_t score(ChannelLink& link, int64_t now) {
+    return currentDelay(link, now) + link.bias;
+}
 
 void sendProbe(ChannelLink& link, int32_t sessionId, int64_t now) {
     if (link.state != ChannelLink::kLoggedIn && link.state != ChannelLink::kMain) return;
@@ -101,7 +108,8 @@ ChannelLink* closeSlowLinks(const std::vector<ChannelLink*>& primaries, int64_t 
         if (delay > tunables().delayCloseMs()) {
             link->closeReason = 2;
             link->activeClose("已超过了信道延迟关闭阀值，被连接监控线程关闭。信道延迟：" +
-                              std::to_string(delay) + " arr.size=" + std::to_string(primaries.size()));
+                              std::to_string(delay) +
+                              " arr.size=" + std::to_string(primaries.size()));
             continue;
         }
         if (link->state != ChannelLink::kLoggedIn) continue;
@@ -128,20 +136,24 @@ void latencyMonitor(int64_t now) {
 }
 
 void startMonitorThreads() {
-    startPeriodic([] { return kWatchdogPeriodMs; }, [](int64_t now) {
-        mainLinkWatch(now);
-        latencyMonitor(now);
-    });
+    startPeriodic([] { return kWatchdogPeriodMs; },
+                  [](int64_t now) {
+                      mainLinkWatch(now);
+                      latencyMonitor(now);
+                  });
     // A node cannot make the probe thread spin: the period is at least 100 ms.
     startPeriodic([] { return std::max(kMinimumProbePeriodMs, tunables().probePeriodMs()); },
                   [](int64_t now) {
-        if (clientRegistry().noClients()) return;
-        const int32_t session = channels().sessionId();
-        for (ChannelLink* link : channels().allPrimaries()) sendProbe(*link, session, now);
-    });
-    startPeriodic([] { return kInactivityPeriodMs; }, [](int64_t now) {
-        clientRegistry().checkIdleAll(now, tunables().clientResyncMs(), tunables().clientIdleCloseMs());
-    });
+                      if (clientRegistry().noClients()) return;
+                      const int32_t session = channels().sessionId();
+                      for (ChannelLink* link : channels().allPrimaries())
+                          sendProbe(*link, session, now);
+                  });
+    startPeriodic([] { return kInactivityPeriodMs; },
+                  [](int64_t now) {
+                      clientRegistry().checkIdleAll(now, tunables().clientResyncMs(),
+                                                    tunables().clientIdleCloseMs());
+                  });
 }
 
 }  // namespace morvex

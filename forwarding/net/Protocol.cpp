@@ -52,9 +52,15 @@ std::string loginDigest(const LoginFields& f, std::string_view salt, std::string
     return text;
 }
 
-uint8_t typeOf(const uint8_t* packet) { return packet[kTypeAt]; }
-uint8_t subtypeOf(const uint8_t* packet) { return packet[kSubtypeAt]; }
-int32_t int32At(const uint8_t* packet, size_t at) { return readLe32(packet + at); }
+uint8_t typeOf(const uint8_t* packet) {
+    return packet[kTypeAt];
+}
+uint8_t subtypeOf(const uint8_t* packet) {
+    return packet[kSubtypeAt];
+}
+int32_t int32At(const uint8_t* packet, size_t at) {
+    return readLe32(packet + at);
+}
 uint16_t clientIdOf(const uint8_t* packet) {
     return readLe16(packet + (typeOf(packet) == kData ? kDataClientAt : kClientIdAt));
 }
@@ -154,7 +160,9 @@ Bytes openResult(uint16_t clientId, bool succeeded) {
     return clientControl(client::kOpenResult, clientId, succeeded ? 1 : 0);
 }
 
-Bytes bareControl(uint8_t subtype) { return controlOf(kBareControlSize, subtype); }
+Bytes bareControl(uint8_t subtype) {
+    return controlOf(kBareControlSize, subtype);
+}
 
 Bytes probe(int32_t sessionId, int32_t number, int64_t stamp) {
     Bytes p = controlOf(kProbeSize, control::kProbe);

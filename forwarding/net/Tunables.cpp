@@ -2,7 +2,9 @@
 
 namespace morvex {
 
-void Tunables::reset() { set(kDefaultTunables); }
+void Tunables::reset() {
+    set(kDefaultTunables);
+}
 
 void Tunables::set(const std::array<uint16_t, wire::kTunableCount>& values) {
     for (size_t i = 0; i < values.size(); ++i) values_[i] = values[i];

@@ -48,8 +48,7 @@ void ConfigServer::serve() {
             if (n <= 0) break;
             got += static_cast<size_t>(n);
         }
-        if (got == sizeof request)
-            ::send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        if (got == sizeof request) ::send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
         ::close(connection);
     }
 }

@@ -32,7 +32,9 @@ private:
 
 NodeSimulator::NodeSimulator(SimOptions options) : options_(std::move(options)) {}
 
-NodeSimulator::~NodeSimulator() { stop(); }
+NodeSimulator::~NodeSimulator() {
+    stop();
+}
 
 Result NodeSimulator::start() {
     if (Result r = engine_.start(); !r.ok) return r;
@@ -133,10 +135,15 @@ void NodeSimulator::onChannelPacket(Channel& channel, const uint8_t* packet, siz
     }
     if (size < kBareControlSize) return;
     switch (typeOf(packet)) {
-        case kControl: onControl(channel, packet, size); break;
+        case kControl:
+            onControl(channel, packet, size);
+            break;
         case kData:
-        case kClient: onClientMessage(channel, packet, size); break;
-        default: break;
+        case kClient:
+            onClientMessage(channel, packet, size);
+            break;
+        default:
+            break;
     }
 }
 
@@ -146,17 +153,21 @@ void NodeSimulator::onControl(Channel& channel, const uint8_t* packet, size_t si
             if (size >= kLoginSize) onLogin(channel, packet);
             break;
         case control::kMainAnnouncement:
-            if (size >= kMainAnnouncementSize && channel.loggedIn) onMainAnnouncement(channel, packet);
+            if (size >= kMainAnnouncementSize && channel.loggedIn)
+                onMainAnnouncement(channel, packet);
             break;
         case control::kProbe:
             if (size >= kProbeSize) reply(channel, Bytes(packet, packet + kProbeSize), true);
             break;
-        case control::kIdlePing: reply(channel, bareControl(control::kIdlePing), false); break;
+        case control::kIdlePing:
+            reply(channel, bareControl(control::kIdlePing), false);
+            break;
         case control::kNotMain:
             for (auto& [id, session] : sessions_)
                 if (session->main == &channel) session->main = nullptr;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -14,6 +14,10 @@ namespace {
 constexpr int32_t kTargetBuffer = 8145;
 constexpr size_t kWindow = 40;
 constexpr int32_t kAckStep = 5;
+
+void noDelay(int fd) {
+    setNoDelay(fd, true);
+}
 }  // namespace
 
 void NodeSimulator::sendOnSession(Session& session, const Bytes& message) {
@@ -80,17 +84,23 @@ void NodeSimulator::onClientControl(Session& session, Connection* c, uint16_t cl
             if (value < INT_MAX) resendFrom(session, *c, value + 1);
             break;
         case client::kPosition:
-            if (value > c->recvSeq) sendOnSession(session, clientControl(client::kResend, clientId, c->recvSeq));
+            if (value > c->recvSeq)
+                sendOnSession(session, clientControl(client::kResend, clientId, c->recvSeq));
             break;
-        case client::kRestart: c->recvSeq = c->ackSent = 0; break;
-        case client::kAck: acknowledge(*c, value); break;
-        default: break;
+        case client::kRestart:
+            c->recvSeq = c->ackSent = 0;
+            break;
+        case client::kAck:
+            acknowledge(*c, value);
+            break;
+        default:
+            break;
     }
 }
 
 void NodeSimulator::openConnection(Session& session, uint16_t clientId, int32_t ruleId) {
     const SimRule* rule = findRule(ruleId);
-    const int fd = rule ? connectTcp(rule->targetIp, rule->targetPort) : -1;
+    const int fd = rule ? connectTcp(rule->targetIp, rule->targetPort, noDelay) : -1;
     SocketLink* target = fd >= 0 ? newLink(kTargetBuffer, false, fd) : nullptr;
     if (!target) {
         sendOnSession(session, openResult(clientId, false));
@@ -141,8 +151,7 @@ void NodeSimulator::onTargetSent(Session& session, Connection& c) {
     sendOnSession(session, clientControl(client::kAck, c.clientId, c.recvSeq));
 }
 
-void NodeSimulator::deliverToTarget(Connection& c, const uint8_t* packet,
-                                    size_t size) {
+void NodeSimulator::deliverToTarget(Connection& c, const uint8_t* packet, size_t size) {
     if (int32At(packet, kDataNumberAt) != c.recvSeq + 1) return;
     c.recvSeq = int32At(packet, kDataNumberAt);
     acknowledge(c, int32At(packet, kDataAckAt));

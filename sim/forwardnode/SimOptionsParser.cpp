@@ -42,12 +42,15 @@ bool rule(const std::string& text, SimRule& out) {
 }
 
 bool refusal(const std::string& text, SimOptions& o) {
-    if (text == "first") o.refuseLogin = morvex::wire::kLoginRefusedFirstKind;
-    else if (text == "second") o.refuseLogin = morvex::wire::kLoginRefusedSecondKind;
+    if (text == "first")
+        o.refuseLogin = morvex::wire::kLoginRefusedFirstKind;
+    else if (text == "second")
+        o.refuseLogin = morvex::wire::kLoginRefusedSecondKind;
     else if (text.rfind("text:", 0) == 0) {
         o.refuseLogin = morvex::wire::kLoginRefusedWithText;
         o.refusalText = text.substr(5);
-    } else return false;
+    } else
+        return false;
     return true;
 }
 
@@ -65,7 +68,8 @@ Result parseCommandLine(const std::vector<std::string>& args, SimCommandLine& ou
         {"--secret", [&](const std::string& v) { return o.secret = v, true; }},
         {"--check", [&](const std::string& v) { return number(v, o.loginCheck); }},
         {"--salt", [&](const std::string& v) { return o.salt = v, true; }},
-        {"--config-server", [&](const std::string& v) { return endpoint(v, out.configIp, out.configPort); }},
+        {"--config-server",
+         [&](const std::string& v) { return endpoint(v, out.configIp, out.configPort); }},
         {"--ip-data", [&](const std::string& v) { return out.ipDataFile = v, true; }},
         {"--drop-after", [&](const std::string& v) { return number(v, o.dropAfterBytes); }},
         {"--delay", [&](const std::string& v) { return number(v, o.delayMs); }},

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!loopbackOnly(command)) {
-        std::cerr << "torvane-nodesim: nodes, targets and the configuration server must be on 127.0.0.0/8\n";
+        std::cerr << "torvane-nodesim: nodes, targets and the configuration server must be on "
+                     "127.0.0.0/8\n";
         return 2;
     }
     sigset_t signals;

@@ -42,8 +42,8 @@ struct ClientLinkFixture : ::testing::Test {
         ::close(peer);
     }
     void fromNode(int32_t number, const std::string& payload) {
-        const Bytes p = data(12, number, 0, reinterpret_cast<const uint8_t*>(payload.data()),
-                             payload.size());
+        const Bytes p =
+            data(12, number, 0, reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
         link->deliver(p.data(), p.size());
     }
     std::vector<Bytes> sent() {

@@ -104,9 +104,12 @@ TEST_P(LoginRefused, StopsTheActivityWithTheFailureStatus) {
             ForwardingScene scene;
             scene.options.refuseLogin = refusal.value;
             scene.options.refusalText = "维护中";
-            if (scene.start() != 170) code = 1;
-            else if (!libraryState().shutdown.isSet() || !libraryState().stopThreads.isSet()) code = 2;
-            else if (gAlerts.empty() || gAlerts.front() != refusal.alert) code = 3;
+            if (scene.start() != 170)
+                code = 1;
+            else if (!libraryState().shutdown.isSet() || !libraryState().stopThreads.isSet())
+                code = 2;
+            else if (gAlerts.empty() || gAlerts.front() != refusal.alert)
+                code = 3;
             scene.stop();
         }
         return code ? code : onlyThisThreadLeft() ? 0 : 4;
@@ -116,10 +119,12 @@ TEST_P(LoginRefused, StopsTheActivityWithTheFailureStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LoginRefused,
-    ::testing::Values(
-        Refusal{wire::kLoginRefusedFirstKind, "错误提示: 加速服务启动失败。客户端验证失败，请更新客户端"},
-        Refusal{wire::kLoginRefusedSecondKind, "错误提示: 加速服务启动失败。客户端授权已过期"},
-        Refusal{wire::kLoginRefusedWithText, "错误提示: 加速服务器拒绝了登录。服务器拒绝了本次登录"}));
+    ::testing::Values(Refusal{wire::kLoginRefusedFirstKind,
+                              "错误提示: 加速服务启动失败。客户端验证失败，请更新客户端"},
+                      Refusal{wire::kLoginRefusedSecondKind,
+                              "错误提示: 加速服务启动失败。客户端授权已过期"},
+                      Refusal{wire::kLoginRefusedWithText,
+                              "错误提示: 加速服务器拒绝了登录。服务器拒绝了本次登录"}));
 
 TEST(Forwarding, TheTwentySecondConnectionIsRefusedWhileTwentyOneAreOpen) {
     const int result = runInChild([] {

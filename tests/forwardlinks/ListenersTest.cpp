@@ -61,8 +61,8 @@ TEST_F(ListenersFixture, TheExemptRuleAndOtherInterfacesNeverMakeAConflict) {
         ForwardRule rule;
         int32_t failures;
     } cases[] = {
-        {{1, 0x7F000001, 2146}, 0},     // counted only when it is not this rule
-        {{2, 0xC0A80001, 8080}, 1},     // not loopback: refused, counted, no conflict
+        {{1, 0x7F000001, 2146}, 0},  // counted only when it is not this rule
+        {{2, 0xC0A80001, 8080}, 1},  // not loopback: refused, counted, no conflict
         {{3, 0x00000000, 8081}, 1},
     };
     int holder = -1;

@@ -15,8 +15,8 @@ struct MonitorFixture : ::testing::Test {
     std::vector<std::string> closes;
 
     ChannelLink& add(uint8_t state, int32_t bias, int64_t delay) {
-        links.push_back(std::make_unique<ChannelLink>(engine, 1, PickedNode{1, 0x7F000002, bias},
-                                                      300, ""));
+        links.push_back(
+            std::make_unique<ChannelLink>(engine, 1, PickedNode{1, 0x7F000002, bias}, 300, ""));
         ChannelLink& link = *links.back();
         link.state = state;
         link.delay = delay;
@@ -77,11 +77,11 @@ TEST_F(MonitorFixture, TheSwitchNeedsTheMargin) {
 }
 
 TEST_F(MonitorFixture, TheBestIsTheLowestScoreOfTheLoggedInLinks) {
-    add(ChannelLink::kLoggedIn, 30, 50);     // 80
-    add(ChannelLink::kMain, 0, 1);           // main links do not compete
+    add(ChannelLink::kLoggedIn, 30, 50);                     // 80
+    add(ChannelLink::kMain, 0, 1);                           // main links do not compete
     ChannelLink& best = add(ChannelLink::kLoggedIn, 0, 60);  // 60
-    add(ChannelLink::kLoggedIn, 0, 60);      // equal, later
-    add(ChannelLink::kLoggedIn, 9000, 1500); // above the ceiling
+    add(ChannelLink::kLoggedIn, 0, 60);                      // equal, later
+    add(ChannelLink::kLoggedIn, 9000, 1500);                 // above the ceiling
     EXPECT_EQ(closeSlowLinks(all(), libraryClock()), &best);
     EXPECT_TRUE(closes.empty());
 }
