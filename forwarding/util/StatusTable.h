@@ -68,6 +68,8 @@ public:
     using Callback = std::function<void(const StatusRecord&)>;
 
     void install(StatusTable table, Callback callback);
+    // REQUIRES: install() has run; the start installs once, before any other
+    // library thread exists, so the table is only read afterwards.
     const StatusTable& table() const { return table_; }
 
     void report(int32_t id, std::string detail = {}, std::string extra = {});

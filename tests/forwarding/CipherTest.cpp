@@ -10,7 +10,7 @@ namespace {
 
 const CipherKey kKey = CipherKey::fromText("0123456789abcdef", "fedcba9876543210");
 
-TEST(Base64, RoundTripsEveryTailLength) {
+TEST(MorvexBase64, RoundTripsEveryTailLength) {
     for (size_t size = 0; size < 8; ++size) {
         std::vector<uint8_t> data(size);
         for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(0xF0 + i);
@@ -18,14 +18,14 @@ TEST(Base64, RoundTripsEveryTailLength) {
     }
 }
 
-TEST(Base64, KnownTextAndLineEnds) {
+TEST(MorvexBase64, KnownTextAndLineEnds) {
     EXPECT_EQ(base64Encode(std::vector<uint8_t>{'f', 'o', 'o', 'b'}), "Zm9vYg==");
     auto decoded = base64Decode("Zm9v\r\nYg==\r\n");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(std::string(decoded->begin(), decoded->end()), "foob");
 }
 
-TEST(Base64, RejectsMalformedText) {
+TEST(MorvexBase64, RejectsMalformedText) {
     for (const char* bad : {"Zm9", "Zm9v!A==", "Zm==Zm9v", "Z===", "=Zm9"})
         EXPECT_FALSE(base64Decode(bad)) << bad;
 }

@@ -21,7 +21,7 @@
 namespace morvex {
 namespace {
 
-TEST(Exports, OnlyTheInterfaceFunctionsAreExported) {
+TEST(MorvexExports, OnlyTheInterfaceFunctionsAreExported) {
     FILE* pipe = popen(("nm -D --defined-only " + std::string(MORVEX_LIBRARY)).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::set<std::string> symbols;

@@ -38,7 +38,7 @@ void damage(std::vector<uint8_t>& bytes, std::mt19937& random) {
     }
 }
 
-TEST(HostileInput, ParseConfigSurvivesRandomDamage) {
+TEST(MorvexHostileInput, ParseConfigSurvivesRandomDamage) {
     std::mt19937 random(12345);
     const auto blob =
         *base64Decode(buildConfigData(configText(sampleConfig()), builtInConfigKey(), 2));
@@ -52,7 +52,7 @@ TEST(HostileInput, ParseConfigSurvivesRandomDamage) {
     EXPECT_LT(parsed, kRounds);
 }
 
-TEST(HostileInput, Base64ReaderSurvivesRandomText) {
+TEST(MorvexHostileInput, Base64ReaderSurvivesRandomText) {
     std::mt19937 random(7);
     const std::string alphabet = "ABCxyz019+/=\r\n \x80\xff";
     for (int round = 0; round < kRounds; ++round) {
@@ -64,7 +64,7 @@ TEST(HostileInput, Base64ReaderSurvivesRandomText) {
     }
 }
 
-TEST(HostileInput, IpDataReaderSurvivesRandomDamage) {
+TEST(MorvexHostileInput, IpDataReaderSurvivesRandomDamage) {
     std::mt19937 random(99);
     const CipherKey key = ipKeyOf(sampleConfig());
     const auto wrapped = wrapIPData(sampleNodes(), key);
@@ -78,7 +78,7 @@ TEST(HostileInput, IpDataReaderSurvivesRandomDamage) {
     }
 }
 
-TEST(HostileInput, PacketFramingStaysInsideItsBufferOnRandomStreams) {
+TEST(MorvexHostileInput, PacketFramingStaysInsideItsBufferOnRandomStreams) {
     std::mt19937 random(4242);
     for (int round = 0; round < 20; ++round) {
         LinkHarness h(256, true);

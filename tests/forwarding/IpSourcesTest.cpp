@@ -34,7 +34,7 @@ private:
     LoopbackServer server_;
 };
 
-struct Sources : ::testing::Test {
+struct IpSources : ::testing::Test {
     TempFolder folder;
     LinkConfig config = sampleConfig();
     IpSourceOptions options;
@@ -47,7 +47,7 @@ struct Sources : ::testing::Test {
     std::vector<uint8_t> goodAnswer() const { return wrapIPData(serverNodes(), ipKeyOf(config)); }
 };
 
-TEST_F(Sources, ServerAnswerIsLoadedAndKeptInTheLocalFile) {
+TEST_F(IpSources, ServerAnswerIsLoadedAndKeptInTheLocalFile) {
     ConfigServer server(goodAnswer());
     options.configServerPort = server.port();
     ASSERT_TRUE(createIPDataWithServer(config, options, data).ok);
@@ -56,7 +56,7 @@ TEST_F(Sources, ServerAnswerIsLoadedAndKeptInTheLocalFile) {
     EXPECT_EQ(readWholeFile(options.localIpFile), goodAnswer());
 }
 
-TEST_F(Sources, WithoutTheLocalFileSettingTheFileIsNeitherWrittenNorRead) {
+TEST_F(IpSources, WithoutTheLocalFileSettingTheFileIsNeitherWrittenNorRead) {
     ConfigServer server(goodAnswer());
     options.configServerPort = server.port();
     options.useLocalIpFile = false;
@@ -77,7 +77,7 @@ std::vector<uint8_t> lengthThen(int32_t n, size_t bytes) {
     return answer;
 }
 
-TEST_F(Sources, BadAnswersFailWithTheirReasons) {
+TEST_F(IpSources, BadAnswersFailWithTheirReasons) {
     struct Case {
         const char* name;
         std::vector<uint8_t> answer;
@@ -101,7 +101,7 @@ TEST_F(Sources, BadAnswersFailWithTheirReasons) {
     }
 }
 
-TEST_F(Sources, UnreachableServerFallsBackToTheLocalFileThenTheBuiltInData) {
+TEST_F(IpSources, UnreachableServerFallsBackToTheLocalFileThenTheBuiltInData) {
     options.configServerPort = LoopbackServer::unusedPort();
     EXPECT_EQ(createIPDataWithServer(config, options, data).reason, "INVALID_SOCKET");
 
@@ -121,7 +121,7 @@ TEST_F(Sources, UnreachableServerFallsBackToTheLocalFileThenTheBuiltInData) {
     EXPECT_EQ(data.size(), 0u);
 }
 
-TEST_F(Sources, LocalFilePathLiesUnderTheApplicationDataFolder) {
+TEST_F(IpSources, LocalFilePathLiesUnderTheApplicationDataFolder) {
     ScopedEnvironment appData("APPDATA", "/data/user");
     EXPECT_EQ(localIpFilePath(77), "/data/user/qpxip/nimbra77.ip");
 }

@@ -32,7 +32,7 @@ TEST(RandomBetween, StaysInRangeAndReachesBothEnds) {
     EXPECT_EQ(randomBetween(7, 7), 7);
 }
 
-TEST(WriteFile, CreatesTheMissingFolderChainThenReplacesOrAppends) {
+TEST(MorvexWriteFile, CreatesTheMissingFolderChainThenReplacesOrAppends) {
     TempFolder folder;
     const std::string path = folder.path() + "/one/two/three/file.bin";
     ASSERT_TRUE(writeFile(path, reinterpret_cast<const uint8_t*>("abc"), 3, false).ok);
@@ -43,7 +43,7 @@ TEST(WriteFile, CreatesTheMissingFolderChainThenReplacesOrAppends) {
     EXPECT_EQ(readWholeFile(path).size(), 1u);
 }
 
-TEST(WriteFile, ReportsAFolderThatCannotBeMade) {
+TEST(MorvexWriteFile, ReportsAFolderThatCannotBeMade) {
     TempFolder folder;
     const std::string blocker = folder.path() + "/plain";
     ASSERT_TRUE(writeFile(blocker, reinterpret_cast<const uint8_t*>("x"), 1, false).ok);
@@ -53,7 +53,7 @@ TEST(WriteFile, ReportsAFolderThatCannotBeMade) {
     EXPECT_EQ(r.reason, "创建目录\"" + blocker + "/sub\"失败。");
 }
 
-TEST(ReadWholeFile, MissingOrEmptyFileGivesNothing) {
+TEST(MorvexReadWholeFile, MissingOrEmptyFileGivesNothing) {
     TempFolder folder;
     EXPECT_TRUE(readWholeFile(folder.path() + "/missing").empty());
     ASSERT_TRUE(writeFile(folder.path() + "/empty", nullptr, 0, false).ok);
