@@ -67,6 +67,8 @@ private:
     void connectThread(ChannelLink* link);
     void onConnected(ChannelLink& link);
     void closeLink(ChannelLink& link, bool connectFailed);
+    // After the close: out of the registries, replacement queued, retired, reported.
+    void release(ChannelLink& link, bool connectFailed);
     void unlinkPartner(ChannelLink& link);
     void unlinkPrimary(ChannelLink& link, bool connectFailed);
     void reportClose(ChannelLink& link);

@@ -38,6 +38,7 @@ public:
     const int32_t ruleId;
     std::atomic<uint8_t> state{kOpening};
     std::atomic<int64_t> lastActivity;
+    std::atomic<bool> released{false};  // set once its close has been handled
 
     // Local bytes read: numbered, kept and sent (the link's onData).
     void sendData(const uint8_t* bytes, int32_t size);

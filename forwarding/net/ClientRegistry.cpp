@@ -40,7 +40,10 @@ void ClientRegistry::accept(int fd, int32_t ruleId, int32_t maxClients) {
         return;
     }
     add(link);
-    engine_.registerLink(link);
+    if (!engine_.registerLink(link)) {  // the engine closed the socket already
+        release(*link);
+        return;
+    }
     toNode_(openRequest(link->clientId, ruleId));
 }
 
@@ -69,6 +72,11 @@ void ClientRegistry::onClose(ClientLink& link, const CloseEvent& event) {
     engine_.unregisterLink(&link);
     if (!link.shutdownClose()) return;
     if (closeObserver) closeObserver(link, event);
+    release(link);
+}
+
+void ClientRegistry::release(ClientLink& link) {
+    if (link.released.exchange(true)) return;
     remove(&link);
     if (link.messageNumber != 0) connectionNumbers().give(link.messageNumber);
     if (link.clientId != 0) {

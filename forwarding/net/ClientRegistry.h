@@ -52,6 +52,8 @@ private:
     bool add(ClientLink* link);
     void remove(ClientLink* link);
     void onClose(ClientLink& link, const CloseEvent& event);
+    // After the close: out of the registry, numbers back, the node told, retired.
+    void release(ClientLink& link);
     void dispatchControl(ClientLink* link, uint16_t clientId, const uint8_t* packet, size_t size);
 
     SocketEngine& engine_;

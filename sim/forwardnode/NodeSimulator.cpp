@@ -219,6 +219,7 @@ void NodeSimulator::acceptMain(Channel& channel, Session& session) {
     reply(channel, rules(list), false);
     if (!options_.banOnAccept.empty())
         reply(channel, addressList(control::kBanList, options_.banOnAccept), false);
+    if (options_.dualMode) reply(channel, dualMode(true), false);
     resyncSession(session);
 }
 

@@ -56,6 +56,7 @@ struct SimOptions {
     std::string refusalText;
     bool refuseMain = false;
     std::vector<uint32_t> banOnAccept;  // ban list sent with each accepted main link
+    bool dualMode = false;              // dual mode asked for with each accepted main link
 };
 
 class NodeSimulator {

@@ -11,7 +11,9 @@ using namespace morvex;
 using namespace morvex::wire;
 
 namespace {
-constexpr int32_t kTargetBuffer = 8145;
+// A data packet must fit the library's channel buffer (32768 bytes with the
+// length field): the payload of one read stays below 32768 - 4 - 15.
+constexpr int32_t kTargetBuffer = 32000;
 constexpr size_t kWindow = 40;
 constexpr int32_t kAckStep = 5;
 

@@ -77,8 +77,8 @@ Result parseCommandLine(const std::vector<std::string>& args, SimCommandLine& ou
         {"--ban", [&](const std::string& v) { return address(v, o.banOnAccept.emplace_back()); }},
     };
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--refuse-main") {
-            o.refuseMain = true;
+        if (args[i] == "--refuse-main" || args[i] == "--dual-mode") {
+            (args[i] == "--dual-mode" ? o.dualMode : o.refuseMain) = true;
             continue;
         }
         const auto reader = readers.find(args[i]);

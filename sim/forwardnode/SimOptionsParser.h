@@ -3,7 +3,7 @@
 //   --instance N  --customer N  --secret TEXT  --check N  --salt TEXT
 //   --config-server IP:PORT --ip-data FILE   (the configuration server)
 //   --drop-after BYTES  --delay MS  --refuse-login first|second|text:MESSAGE
-//   --refuse-main  --ban IP (repeatable)
+//   --refuse-main  --ban IP (repeatable)  --dual-mode
 #pragma once
 
 #include <cstdint>

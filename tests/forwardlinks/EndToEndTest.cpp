@@ -5,10 +5,12 @@
 // returns 0, or the number of the check that failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <numeric>
 
+#include "forwarding/net/Channels.h"
 #include "forwarding/net/ClientRegistry.h"
 #include "forwarding/util/Alert.h"
 #include "forwarding/util/LibraryState.h"
@@ -125,6 +127,52 @@ INSTANTIATE_TEST_SUITE_P(
                               "错误提示: 加速服务启动失败。客户端授权已过期"},
                       Refusal{wire::kLoginRefusedWithText,
                               "错误提示: 加速服务器拒绝了登录。服务器拒绝了本次登录"}));
+
+// Polls `done` every 10 ms for at most 15 s.
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 1500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+// Every primary has a partner to its own node, and there are `count` of each.
+bool pairedUp(size_t count) {
+    const auto primaries = channels().allPrimaries();
+    const auto partners = channels().allPartners();
+    if (primaries.size() != count || partners.size() != count) return false;
+    for (ChannelLink* partner : partners) {
+        ChannelLink* primary = channels().findPrimary(partner->partnerOf);
+        if (!primary || primary->nodeAddress != partner->nodeAddress) return false;
+    }
+    return true;
+}
+
+TEST(Forwarding, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
+    const int result = runInChild([] {
+        int code = 0;
+        {
+            ForwardingScene scene;
+            scene.options.dualMode = true;
+            if (scene.start() != 150) return 1;
+            int fd = scene.connectToListener();
+            if (!eventually([] { return pairedUp(2); })) code = 2;
+            const auto before = channels().allPartners();
+            if (code == 0 && !scene.simulator->dropMainLink()) code = 3;
+            auto onePartnerGone = [&] {
+                const auto now = channels().allPartners();
+                for (ChannelLink* old : before)
+                    if (std::find(now.begin(), now.end(), old) == now.end()) return true;
+                return false;
+            };
+            if (code == 0 && !eventually([&] { return onePartnerGone() && pairedUp(2); })) code = 4;
+            if (code == 0 && !roundTrip(fd, pattern(5000, 1))) code = 5;
+            closeSocket(fd);
+            scene.stop();
+        }
+        return code;
+    });
+    EXPECT_EQ(result, 0);
+}
 
 TEST(Forwarding, TheTwentySecondConnectionIsRefusedWhileTwentyOneAreOpen) {
     const int result = runInChild([] {

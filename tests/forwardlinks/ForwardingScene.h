@@ -17,6 +17,7 @@
 #include "forwarding/diag/DiagnosticService.h"
 #include "forwarding/net/ChannelSettings.h"
 #include "forwarding/net/Endpoints.h"
+#include "forwarding/util/LibraryState.h"
 #include "forwarding/util/SocketOptions.h"
 #include "sim/forwardnode/NodeSimulator.h"
 #include "tests/forwarding/ConfigSamples.h"
@@ -55,6 +56,7 @@ struct ForwardingScene {
         simulator = std::make_unique<torvane::sim::NodeSimulator>(options);
         if (!simulator->start().ok) return -1;
         nodePorts().standard = nodePort;
+        libraryState().useLocalIpFile = false;  // only the nodes named here
         diagnosticPort() = LoopbackServer::unusedPort();
         return startLibrary(buildConfigData(configText(config), builtInConfigKey(), 3).c_str());
     }
