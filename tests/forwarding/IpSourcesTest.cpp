@@ -40,7 +40,7 @@ struct IpSources : ::testing::Test {
     IpSourceOptions options;
     IPData data;
 
-    Sources() {
+    IpSources() {
         options.localIpFile = folder.path() + "/qpxip/nimbra4242.ip";
         options.connectDeadlineMs = 1000;
     }
