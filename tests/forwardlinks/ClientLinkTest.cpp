@@ -14,7 +14,7 @@ namespace {
 
 using namespace wire;
 
-struct ClientLinkFixture : ::testing::Test {
+struct ClientLinkStream : ::testing::Test {
     SocketEngine engine;
     int peer = -1;
     std::unique_ptr<ClientLink> link;
@@ -52,7 +52,7 @@ struct ClientLinkFixture : ::testing::Test {
     }
 };
 
-TEST_F(ClientLinkFixture, TakesOnlyTheNextPacketNumber) {
+TEST_F(ClientLinkStream, TakesOnlyTheNextPacketNumber) {
     link->openResult(true);
     for (int32_t n = 1; n <= 4; ++n) fromNode(n, "x");
     fromNode(5, "5");
@@ -63,7 +63,7 @@ TEST_F(ClientLinkFixture, TakesOnlyTheNextPacketNumber) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "xxxx56");
 }
 
-TEST_F(ClientLinkFixture, StopsReadingAtFortyUnacknowledgedAndResumesOnAcknowledgement) {
+TEST_F(ClientLinkStream, StopsReadingAtFortyUnacknowledgedAndResumesOnAcknowledgement) {
     link->openResult(true);
     ASSERT_FALSE(link->readPaused());
     for (int i = 0; i < 40; ++i) link->sendData(reinterpret_cast<const uint8_t*>("d"), 1);
@@ -74,7 +74,7 @@ TEST_F(ClientLinkFixture, StopsReadingAtFortyUnacknowledgedAndResumesOnAcknowled
     EXPECT_EQ(link->acked(), 35);
 }
 
-TEST_F(ClientLinkFixture, AnswersAResendBeyondItsLastPacketWithItsPosition) {
+TEST_F(ClientLinkStream, AnswersAResendBeyondItsLastPacketWithItsPosition) {
     link->openResult(true);
     for (int i = 0; i < 8; ++i) link->sendData(reinterpret_cast<const uint8_t*>("d"), 1);
     link->resendFrom(11);
@@ -83,7 +83,7 @@ TEST_F(ClientLinkFixture, AnswersAResendBeyondItsLastPacketWithItsPosition) {
     EXPECT_EQ(int32At(last.data(), kClientValueAt), 8);
 }
 
-TEST_F(ClientLinkFixture, ResendsTheKeptPacketsFromTheAskedNumber) {
+TEST_F(ClientLinkStream, ResendsTheKeptPacketsFromTheAskedNumber) {
     link->openResult(true);
     for (int i = 0; i < 8; ++i) link->sendData(reinterpret_cast<const uint8_t*>("d"), 1);
     const size_t before = sent().size();
@@ -94,7 +94,7 @@ TEST_F(ClientLinkFixture, ResendsTheKeptPacketsFromTheAskedNumber) {
     EXPECT_EQ(link->acked(), 5);
 }
 
-TEST_F(ClientLinkFixture, AcknowledgementsOutsideTheRangeAreIgnored) {
+TEST_F(ClientLinkStream, AcknowledgementsOutsideTheRangeAreIgnored) {
     link->ackUpdate(10000);
     EXPECT_EQ(link->acked(), 0);
     link->ackUpdate(9999);
@@ -103,7 +103,7 @@ TEST_F(ClientLinkFixture, AcknowledgementsOutsideTheRangeAreIgnored) {
     EXPECT_EQ(link->acked(), 9999);
 }
 
-TEST_F(ClientLinkFixture, ResyncAsksToOpenAgainWhileOpeningElseForWhatIsMissing) {
+TEST_F(ClientLinkStream, ResyncAsksToOpenAgainWhileOpeningElseForWhatIsMissing) {
     link->resync();
     EXPECT_EQ(subtypeOf(sent().back().data()), client::kOpen);
     link->openResult(true);
@@ -113,7 +113,7 @@ TEST_F(ClientLinkFixture, ResyncAsksToOpenAgainWhileOpeningElseForWhatIsMissing)
     EXPECT_EQ(int32At(sent().back().data(), kClientValueAt), 1);
 }
 
-TEST_F(ClientLinkFixture, AcknowledgesEveryFifthDeliveredPacket) {
+TEST_F(ClientLinkStream, AcknowledgesEveryFifthDeliveredPacket) {
     link->openResult(true);
     for (int32_t n = 1; n <= 5; ++n) fromNode(n, "z");
     const auto messages = sent();

@@ -41,7 +41,7 @@ std::vector<Bytes> samples() {
             data(77, 1, 0, reinterpret_cast<const uint8_t*>("abc"), 3)};
 }
 
-TEST(Dispatcher, SurvivesTruncatedCorruptedAndRandomMessages) {
+TEST(ChannelDispatchFuzz, SurvivesTruncatedCorruptedAndRandomMessages) {
     const int result = runInChild([] {
         setAlertHandler(quiet, nullptr);
         SocketEngine engine;  // not started: the link has no connection

@@ -39,7 +39,7 @@ void recordAlert(const char* caption, const char* text, void*) {
     gAlerts.push_back(std::string(caption) + ": " + text);
 }
 
-TEST(Forwarding, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
+TEST(ForwardingFlow, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
     const int result = runInChild([] {
         int code = 0;
         {
@@ -69,7 +69,7 @@ TEST(Forwarding, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(Forwarding, ManyConnectionsAtOnceStayApart) {
+TEST(ForwardingFlow, ManyConnectionsAtOnceStayApart) {
     const int result = runInChild([] {
         ForwardingScene scene;
         if (scene.start() != 150) return 1;
@@ -95,9 +95,9 @@ struct Refusal {
     const char* alert;
 };
 
-struct LoginRefused : ::testing::TestWithParam<Refusal> {};
+struct ForwardingLoginRefused : ::testing::TestWithParam<Refusal> {};
 
-TEST_P(LoginRefused, StopsTheActivityWithTheFailureStatus) {
+TEST_P(ForwardingLoginRefused, StopsTheActivityWithTheFailureStatus) {
     const Refusal refusal = GetParam();
     const int result = runInChild([&] {
         setAlertHandler(recordAlert, nullptr);
@@ -120,7 +120,7 @@ TEST_P(LoginRefused, StopsTheActivityWithTheFailureStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, LoginRefused,
+    RefusalKinds, ForwardingLoginRefused,
     ::testing::Values(Refusal{wire::kLoginRefusedFirstKind,
                               "错误提示: 加速服务启动失败。客户端验证失败，请更新客户端"},
                       Refusal{wire::kLoginRefusedSecondKind,
@@ -147,7 +147,7 @@ bool pairedUp(size_t count) {
     return true;
 }
 
-TEST(Forwarding, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
+TEST(ForwardingFlow, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
     const int result = runInChild([] {
         int code = 0;
         {
@@ -174,7 +174,7 @@ TEST(Forwarding, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
     EXPECT_EQ(result, 0);
 }
 
-TEST(Forwarding, TheTwentySecondConnectionIsRefusedWhileTwentyOneAreOpen) {
+TEST(ForwardingFlow, TheTwentySecondConnectionIsRefusedWhileTwentyOneAreOpen) {
     const int result = runInChild([] {
         std::mutex lock;
         std::vector<std::string> reasons;

@@ -12,7 +12,7 @@ using wire::ForwardRule;
 
 constexpr uint32_t kLocal = 0x7F000001;
 
-struct ListenersFixture : ::testing::Test {
+struct RuleListeners : ::testing::Test {
     SocketEngine engine;
     Listeners listeners{engine, [](int fd, int32_t) { ::close(fd); }};
     void SetUp() override { engine.start(); }
@@ -22,7 +22,7 @@ struct ListenersFixture : ::testing::Test {
     }
 };
 
-TEST_F(ListenersFixture, RepeatedRulesKeepTheirListenersMovedOrDroppedOnesAreReplaced) {
+TEST_F(RuleListeners, RepeatedRulesKeepTheirListenersMovedOrDroppedOnesAreReplaced) {
     const uint16_t a = LoopbackServer::unusedPort();
     const uint16_t b = LoopbackServer::unusedPort();
     const uint16_t c = LoopbackServer::unusedPort();
@@ -42,7 +42,7 @@ TEST_F(ListenersFixture, RepeatedRulesKeepTheirListenersMovedOrDroppedOnesAreRep
     closeSocket(fd);
 }
 
-TEST_F(ListenersFixture, PortsHeldByOthersGiveTheConflictText) {
+TEST_F(RuleListeners, PortsHeldByOthersGiveTheConflictText) {
     uint16_t first = 0, second = 0;
     const int holderA = loopbackListener(first);
     const int holderB = loopbackListener(second);
@@ -56,7 +56,7 @@ TEST_F(ListenersFixture, PortsHeldByOthersGiveTheConflictText) {
     ::close(holderB);
 }
 
-TEST_F(ListenersFixture, TheExemptRuleAndOtherInterfacesNeverMakeAConflict) {
+TEST_F(RuleListeners, TheExemptRuleAndOtherInterfacesNeverMakeAConflict) {
     const struct {
         ForwardRule rule;
         int32_t failures;

@@ -9,7 +9,7 @@
 namespace morvex {
 namespace {
 
-struct MonitorFixture : ::testing::Test {
+struct ChannelMonitor : ::testing::Test {
     SocketEngine engine;  // never started: the links have no socket
     std::vector<std::unique_ptr<ChannelLink>> links;
     std::vector<std::string> closes;
@@ -37,7 +37,7 @@ struct MonitorFixture : ::testing::Test {
     }
 };
 
-TEST_F(MonitorFixture, TheDelayMovesOnlyOnceThreeSamplesExist) {
+TEST_F(ChannelMonitor, TheDelayMovesOnlyOnceThreeSamplesExist) {
     ChannelLink& link = add(ChannelLink::kLoggedIn, 0, 777);
     for (int round = 1; round <= 3; ++round) {
         const int64_t now = libraryClock();
@@ -50,7 +50,7 @@ TEST_F(MonitorFixture, TheDelayMovesOnlyOnceThreeSamplesExist) {
     EXPECT_LT(link.delay, 777);
 }
 
-TEST_F(MonitorFixture, AStaleReplyIsIgnoredAndTheMissingOneCountsAtTheNextProbe) {
+TEST_F(ChannelMonitor, AStaleReplyIsIgnoredAndTheMissingOneCountsAtTheNextProbe) {
     ChannelLink& link = add(ChannelLink::kLoggedIn, 0, 0);
     const int64_t start = libraryClock() + 1000;  // after the link's creation
     sendProbe(link, 1, start);
@@ -61,7 +61,7 @@ TEST_F(MonitorFixture, AStaleReplyIsIgnoredAndTheMissingOneCountsAtTheNextProbe)
     EXPECT_EQ(link.samples[0], 300);
 }
 
-TEST_F(MonitorFixture, NoProbeWithoutASessionOrBeforeTheLogin) {
+TEST_F(ChannelMonitor, NoProbeWithoutASessionOrBeforeTheLogin) {
     ChannelLink& greeted = add(ChannelLink::kGreeted, 0, 0);
     ChannelLink& loggedIn = add(ChannelLink::kLoggedIn, 0, 0);
     sendProbe(greeted, 5, libraryClock());
@@ -70,13 +70,13 @@ TEST_F(MonitorFixture, NoProbeWithoutASessionOrBeforeTheLogin) {
     EXPECT_EQ(loggedIn.probeNumber, 0);
 }
 
-TEST_F(MonitorFixture, TheSwitchNeedsTheMargin) {
+TEST_F(ChannelMonitor, TheSwitchNeedsTheMargin) {
     EXPECT_FALSE(beatsMain(61, 100, 40));
     EXPECT_FALSE(beatsMain(60, 100, 40));
     EXPECT_TRUE(beatsMain(59, 100, 40));
 }
 
-TEST_F(MonitorFixture, TheBestIsTheLowestScoreOfTheLoggedInLinks) {
+TEST_F(ChannelMonitor, TheBestIsTheLowestScoreOfTheLoggedInLinks) {
     add(ChannelLink::kLoggedIn, 30, 50);                     // 80
     add(ChannelLink::kMain, 0, 1);                           // main links do not compete
     ChannelLink& best = add(ChannelLink::kLoggedIn, 0, 60);  // 60
@@ -86,7 +86,7 @@ TEST_F(MonitorFixture, TheBestIsTheLowestScoreOfTheLoggedInLinks) {
     EXPECT_TRUE(closes.empty());
 }
 
-TEST_F(MonitorFixture, ASlowOrHangingLinkIsClosedByTheMonitor) {
+TEST_F(ChannelMonitor, ASlowOrHangingLinkIsClosedByTheMonitor) {
     const int64_t now = libraryClock();
     ChannelLink& connecting = add(ChannelLink::kConnecting, 0, 0);
     connecting.connectStart = now - 2001;

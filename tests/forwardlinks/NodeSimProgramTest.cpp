@@ -15,13 +15,16 @@ namespace {
 
 TEST(NodeSimCommandLine, ReadsEveryOption) {
     SimCommandLine c;
-    ASSERT_TRUE(parseCommandLine({"--node", "127.0.0.2", "--node", "127.0.0.3", "--port", "4300",
-                                  "--rule", "7:127.0.0.1:9000=127.0.0.1:9001", "--instance", "42",
-                                  "--secret", "s", "--drop-after", "1000", "--delay", "5",
-                                  "--refuse-login", "text:no", "--refuse-main", "--ban",
-                                  "127.0.0.3", "--dual-mode", "--config-server", "127.0.0.1:4511"},
-                                 c)
-                    .ok);
+    ASSERT_TRUE(
+        parseCommandLine(
+            {"--node",         "127.0.0.2",   "--node",          "127.0.0.3",
+             "--port",         "4300",        "--rule",          "7:127.0.0.1:9000=127.0.0.1:9001",
+             "--instance",     "42",          "--secret",        "s",
+             "--drop-after",   "1000",        "--delay",         "5",
+             "--refuse-login", "text:no",     "--refuse-main",   "--ban",
+             "127.0.0.3",      "--dual-mode", "--config-server", "127.0.0.1:4511"},
+            c)
+            .ok);
     EXPECT_EQ(c.options.nodes, (std::vector<uint32_t>{0x7F000002, 0x7F000003}));
     EXPECT_EQ(c.options.port, 4300);
     ASSERT_EQ(c.options.rules.size(), 1u);

@@ -7,7 +7,7 @@
 namespace morvex::wire {
 namespace {
 
-TEST(LoginDigest, IsTheMd5OfTheFieldsInOrderInLowercaseHex) {
+TEST(WireLoginDigest, IsTheMd5OfTheFieldsInOrderInLowercaseHex) {
     LoginFields fields{4242, 7, 0x7F000002, {}};
     fields.challenge.fill('C');
     // MD5("4242" "11000005" "7" "2130706434" "CCC…C" "k7Qm2Zp" "secret-of-the-operator")
@@ -15,7 +15,7 @@ TEST(LoginDigest, IsTheMd5OfTheFieldsInOrderInLowercaseHex) {
               "665f59c9ebe5178691bac64937dc1565");
 }
 
-TEST(Messages, HaveTheirSizesTypesAndLengthFields) {
+TEST(WireMessages, HaveTheirSizesTypesAndLengthFields) {
     LoginFields fields{1, 2, 3, {}};
     const struct {
         Bytes message;
@@ -48,7 +48,7 @@ TEST(Messages, HaveTheirSizesTypesAndLengthFields) {
     }
 }
 
-TEST(Messages, CarryTheirFieldsAtTheirOffsets) {
+TEST(WireMessages, CarryTheirFieldsAtTheirOffsets) {
     const Bytes open = openRequest(513, 77);
     EXPECT_EQ(clientIdOf(open.data()), 513);
     EXPECT_EQ(int32At(open.data(), kOpenRuleAt), 77);
@@ -66,7 +66,7 @@ TEST(Messages, CarryTheirFieldsAtTheirOffsets) {
     EXPECT_EQ(uint32_t(int32At(p.data(), kProbeStampAt)), 0x3456789Au);
 }
 
-TEST(Lists, RoundTripAndIgnoreATrailingPartialEntry) {
+TEST(WireLists, RoundTripAndIgnoreATrailingPartialEntry) {
     const std::vector<ForwardRule> list{{1, 0x7F000001, 8000}, {2, 0x7F000005, 65535}};
     Bytes message = rules(list);
     EXPECT_EQ(readRules(message.data(), message.size()), list);
