@@ -91,6 +91,7 @@ TEST(ForwardingFlow, ManyConnectionsAtOnceStayApart) {
 }
 
 struct Refusal {
+    const char* name;
     int32_t value;
     const char* alert;
 };
@@ -121,12 +122,13 @@ TEST_P(ForwardingLoginRefused, StopsTheActivityWithTheFailureStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     RefusalKinds, ForwardingLoginRefused,
-    ::testing::Values(Refusal{wire::kLoginRefusedFirstKind,
+    ::testing::Values(Refusal{"FirstKind", wire::kLoginRefusedFirstKind,
                               "错误提示: 加速服务启动失败。客户端验证失败，请更新客户端"},
-                      Refusal{wire::kLoginRefusedSecondKind,
+                      Refusal{"SecondKind", wire::kLoginRefusedSecondKind,
                               "错误提示: 加速服务启动失败。客户端授权已过期"},
-                      Refusal{wire::kLoginRefusedWithText,
-                              "错误提示: 加速服务器拒绝了登录。服务器拒绝了本次登录"}));
+                      Refusal{"WithText", wire::kLoginRefusedWithText,
+                              "错误提示: 加速服务器拒绝了登录。服务器拒绝了本次登录"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Polls `done` every 10 ms for at most 15 s.
 bool eventually(const std::function<bool()>& done) {
@@ -166,6 +168,30 @@ TEST(ForwardingFlow, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
             };
             if (code == 0 && !eventually([&] { return onePartnerGone() && pairedUp(2); })) code = 4;
             if (code == 0 && !roundTrip(fd, pattern(5000, 1))) code = 5;
+            closeSocket(fd);
+            scene.stop();
+        }
+        return code;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+TEST(ForwardingFlow, ABannedNodeLosesItsLinksAndTheTrafficMovesToAnother) {
+    const int result = runInChild([] {
+        int code = 0;
+        {
+            ForwardingScene scene;
+            scene.options.banOnAccept = {kNodeA};
+            if (scene.start() != 150) return 1;
+            auto onlyNodeB = [] {
+                const auto primaries = channels().allPrimaries();
+                return !primaries.empty() &&
+                       std::all_of(primaries.begin(), primaries.end(),
+                                   [](ChannelLink* l) { return l->nodeAddress == kNodeB; });
+            };
+            if (!eventually(onlyNodeB)) code = 2;
+            int fd = scene.connectToListener();
+            if (code == 0 && !roundTrip(fd, pattern(70000, 3))) code = 3;
             closeSocket(fd);
             scene.stop();
         }
