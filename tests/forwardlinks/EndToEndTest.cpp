@@ -44,7 +44,7 @@ TEST(ForwardingFlow, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
         int code = 0;
         {
             ForwardingScene scene;
-            if (scene.start() != 150) return 1;
+            if (!ForwardingScene::ready(scene.start())) return 1;
             if (libraryState().listenState != 1) return 2;
             int fd = scene.connectToListener();
             if (fd < 0) return 3;
@@ -72,7 +72,7 @@ TEST(ForwardingFlow, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
 TEST(ForwardingFlow, ManyConnectionsAtOnceStayApart) {
     const int result = runInChild([] {
         ForwardingScene scene;
-        if (scene.start() != 150) return 1;
+        if (!ForwardingScene::ready(scene.start())) return 1;
         std::vector<int> fds;
         for (int i = 0; i < 8; ++i) fds.push_back(scene.connectToListener());
         std::vector<std::thread> clients;
@@ -155,7 +155,7 @@ TEST(ForwardingFlow, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
         {
             ForwardingScene scene;
             scene.options.dualMode = true;
-            if (scene.start() != 150) return 1;
+            if (!ForwardingScene::ready(scene.start())) return 1;
             int fd = scene.connectToListener();
             if (!eventually([] { return pairedUp(2); })) code = 2;
             const auto before = channels().allPartners();
@@ -182,7 +182,7 @@ TEST(ForwardingFlow, ABannedNodeLosesItsLinksAndTheTrafficMovesToAnother) {
         {
             ForwardingScene scene;
             scene.options.banOnAccept = {kNodeA};
-            if (scene.start() != 150) return 1;
+            if (!ForwardingScene::ready(scene.start())) return 1;
             auto onlyNodeB = [] {
                 const auto primaries = channels().allPrimaries();
                 return !primaries.empty() &&
@@ -209,7 +209,7 @@ TEST(ForwardingFlow, TheTwentySecondConnectionIsRefusedWhileTwentyOneAreOpen) {
             reasons.push_back(event.text);
         };
         ForwardingScene scene;
-        if (scene.start() != 150) return 1;
+        if (!ForwardingScene::ready(scene.start())) return 1;
         std::vector<int> fds;
         for (uint32_t i = 0; i < 21; ++i) {
             fds.push_back(scene.connectToListener());

@@ -51,10 +51,16 @@ struct ForwardingScene {
         options.salt = settings::kLoginSalt;
     }
 
-    // Starts the simulator, then the library; returns the start result.
+    // Starts the simulator, then the library; returns the start result. A
+    // port taken meanwhile by another test is replaced by a fresh one.
     int32_t start() {
-        simulator = std::make_unique<torvane::sim::NodeSimulator>(options);
-        if (!simulator->start().ok) return -1;
+        bool simulating = false;
+        for (int attempt = 0; attempt < 5 && !simulating; ++attempt) {
+            if (attempt > 0) options.port = nodePort = LoopbackServer::unusedPort();
+            simulator = std::make_unique<torvane::sim::NodeSimulator>(options);
+            simulating = simulator->start().ok;
+        }
+        if (!simulating) return -1;
         nodePorts().standard = nodePort;
         libraryState().useLocalIpFile = false;  // only the nodes named here
         diagnosticPort() = LoopbackServer::unusedPort();
@@ -65,6 +71,10 @@ struct ForwardingScene {
         stopLibrary();
         if (simulator) simulator->stop();
     }
+
+    // Ready, whether or not the loopback self-test answered in time (a busy
+    // machine may be slow to bind the diagnostic port; its tests are elsewhere).
+    static bool ready(int32_t result) { return result == 150 || result == 151; }
 
     int connectToListener() const { return connectTcp(0x7F000001, listenPort); }
 };
