@@ -1,18 +1,35 @@
 #include "forwarding/api/ForwardingParts.h"
 
-// The channel links, client links and monitors are not part of this build
-// yet: the start reports that no channel link could be made.
+#include "forwarding/net/Channels.h"
+#include "forwarding/net/ClientRegistry.h"
+#include "forwarding/net/Listeners.h"
+#include "forwarding/net/Monitor.h"
 
 namespace morvex {
 
-void resetChannelState() {}
+namespace {
+constexpr int32_t kFirstLinksPerGroup = 2;
+constexpr int64_t kFirstLinksMinIdleMs = 1;
+}  // namespace
 
-void startForwardingThreads() {}
-
-Result createFirstChannelLinks() {
-    return Result::failure("channel links are not available");
+void resetChannelState() {
+    channels().reset();
 }
 
-void closeAllForwarding() {}
+void startForwardingThreads() {
+    startMonitorThreads();
+    channels().startMaintenance();
+}
+
+Result createFirstChannelLinks() {
+    return channels().createChannelLinks(std::nullopt, kFirstLinksPerGroup, kFirstLinksMinIdleMs);
+}
+
+void closeAllForwarding() {
+    listeners().closeAll("主动关闭");
+    clientRegistry().closeAll("主动关闭");
+    channels().closeAllPrimaries("主动关闭连接");
+    channels().closeAllPartners("主动关闭连接");
+}
 
 }  // namespace morvex

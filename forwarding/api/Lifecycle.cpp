@@ -9,6 +9,7 @@
 #include "forwarding/config/IpDataSources.h"
 #include "forwarding/config/LibraryData.h"
 #include "forwarding/diag/DiagnosticService.h"
+#include "forwarding/diag/ErrorReport.h"
 #include "forwarding/diag/FirewallCheck.h"
 #include "forwarding/net/Reclaimer.h"
 #include "forwarding/net/SocketEngine.h"
@@ -95,7 +96,9 @@ int32_t startLibrary(const char* data) {
     if (state.started.exchange(true)) return MORVEX_REFUSED;
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
-    diagnostics().start();
+    diagnostics().start([](int connection) {
+        serveDiagnosticConnection(connection, diagnostics().startTime());
+    });
     pause(30);
     FirewallCheckOptions check;
     check.allowFirewallFix = state.allowFirewallFix;

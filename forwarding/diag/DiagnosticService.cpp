@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -121,8 +122,13 @@ std::string diagnosticTimestamp() {
            std::to_string(libraryClock());
 }
 
+std::atomic<uint16_t>& diagnosticPort() {
+    static std::atomic<uint16_t> port{settings::kDiagPort};
+    return port;
+}
+
 DiagnosticService& diagnostics() {
-    static DiagnosticService* service = new DiagnosticService(settings::kDiagPort);
+    static DiagnosticService* service = new DiagnosticService(diagnosticPort());
     return *service;
 }
 

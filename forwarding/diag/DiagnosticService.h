@@ -3,6 +3,7 @@
 // target of the loopback self-test. start and close are safe from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,7 +41,11 @@ private:
 // "year-month-day hour:minute:second clock", numbers without leading zeros.
 std::string diagnosticTimestamp();
 
-// The library's service on the built-in port.
+// The port of the library's service and of the self-test: the build setting,
+// unless changed (by tests) before the start.
+std::atomic<uint16_t>& diagnosticPort();
+
+// The library's service on the diagnostic port.
 DiagnosticService& diagnostics();
 
 }  // namespace morvex

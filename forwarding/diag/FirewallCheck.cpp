@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "forwarding/util/BuildSettings.h"
+#include "forwarding/diag/DiagnosticService.h"
 #include "forwarding/util/SocketOptions.h"
 
 namespace morvex {
@@ -20,7 +20,7 @@ Result firewallFix() {
 
 FirewallCheckOutcome firewallCheck(std::atomic<int32_t>& selfTest,
                                    const FirewallCheckOptions& options) {
-    const uint16_t port = options.port ? options.port : settings::kDiagPort;
+    const uint16_t port = options.port ? options.port : diagnosticPort().load();
     selfTest = 0;
     std::thread([&selfTest, port] {
         int fd = connectTcp(kLoopback, port);

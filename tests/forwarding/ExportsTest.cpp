@@ -141,20 +141,21 @@ TEST_F(ExportedStart, StartAndStopWithNoReachableNodeReturnAndLeaveNoThread) {
         const auto began = std::chrono::steady_clock::now();
         const int32_t result = library.start(data);
         const auto took = std::chrono::steady_clock::now() - began;
-        if (result != 170 || took > std::chrono::seconds(20) || library.listenState() != 0)
-            return 1;
+        // Nodes that do not answer are retried, which is no start failure:
+        // neither readiness nor a failure arrives within the wait.
+        if (result != 0 || took > std::chrono::seconds(20) || library.listenState() != 0) return 1;
         if (library.stop() != 0) return 2;
         return threadsEnded() ? 0 : 3;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_NE(alerts().find("错误提示: 加速服务启动失败。创建加速信道失败。"), std::string::npos);
+    EXPECT_EQ(alerts(), "");
 }
 
 struct LocalFileMode : ExportedStart,
-                       ::testing::WithParamInterface<std::pair<int32_t, const char*>> {};
+                       ::testing::WithParamInterface<std::tuple<int32_t, int32_t, const char*>> {};
 
 TEST_P(LocalFileMode, DecidesWhetherTheLocalIpFileIsUsed) {
-    const auto [mode, alert] = GetParam();
+    const auto [mode, result, alert] = GetParam();
     const auto saved = wrapIPData(sampleNodes(), ipKeyOf(sampleConfig()));
     std::filesystem::create_directories(folder.path() + "/qpxip");
     std::ofstream(folder.path() + "/qpxip/nimbra4242.ip", std::ios::binary)
@@ -162,22 +163,22 @@ TEST_P(LocalFileMode, DecidesWhetherTheLocalIpFileIsUsed) {
     const std::string data = unreachableData({});
     const int code = inChild([&](Library& library) {
         library.setLocalFile(mode);
-        return library.start(data) == 170 ? 0 : 1;
+        return library.start(data) == result ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_NE(alerts().find(alert), std::string::npos) << alerts();
+    EXPECT_EQ(alerts(), alert);
 }
 
-// With the file: mode 1 and an unknown mode (defaults kept) read it and get as
-// far as the channel links; modes 0 and 2 ignore it.
-INSTANTIATE_TEST_SUITE_P(Modes, LocalFileMode,
-                         ::testing::Values(std::make_pair(1, "创建加速信道失败"),
-                                           std::make_pair(0, "没有可用的IP配置数据"),
-                                           std::make_pair(2, "没有可用的IP配置数据"),
-                                           std::make_pair(3, "创建加速信道失败")),
-                         [](const auto& info) {
-                             return "mode" + std::to_string(info.param.first);
-                         });
+// With the file: mode 1 and an unknown mode (defaults kept) read it and start
+// links to its nodes, which do not answer (no result, no alert); modes 0 and 2
+// ignore it.
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LocalFileMode,
+    ::testing::Values(std::make_tuple(1, 0, ""),
+                      std::make_tuple(0, 170, "错误提示: 加速服务启动失败。没有可用的IP配置数据\n"),
+                      std::make_tuple(2, 170, "错误提示: 加速服务启动失败。没有可用的IP配置数据\n"),
+                      std::make_tuple(3, 0, "")),
+    [](const auto& info) { return "mode" + std::to_string(std::get<0>(info.param)); });
 
 }  // namespace
 }  // namespace morvex

@@ -1,0 +1,142 @@
+// The forwarding against a direct loopback connection to the same echo
+// target, measured in one run (the library is started once for the process):
+//   Throughput/Direct, Throughput/Forwarded  256 MiB each way on one connection
+//   Latency/Direct, Latency/Forwarded        100-byte round trips: median and p99
+//   Concurrent/Forwarded                     20 connections of 16 MiB each way
+// Counters: MB/s each way; "median_us", "p99_us"; "intact" is 1 when every
+// byte came back in order.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+#include "tests/forwardlinks/ForwardingScene.h"
+
+namespace morvex {
+namespace {
+
+ForwardingScene* gScene = nullptr;
+
+int connectTo(bool forwarded) {
+    return forwarded ? gScene->connectToListener() : connectTcp(0x7F000001, gScene->echo.port());
+}
+
+// Writes `total` bytes from one thread and reads them back on this one;
+// returns whether every byte came back in order.
+bool pump(int fd, size_t total) {
+    std::vector<uint8_t> chunk(64 << 10);
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = uint8_t(i * 7 + (i >> 8));
+    std::thread writer([&] {
+        for (size_t sent = 0; sent < total;) {
+            const size_t part = std::min(chunk.size(), total - sent);
+            const ssize_t n = ::send(fd, chunk.data(), part, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += size_t(n);
+        }
+    });
+    std::vector<uint8_t> buffer(64 << 10);
+    bool intact = true;
+    size_t got = 0;
+    while (got < total) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i)
+            intact &= buffer[i] == chunk[(got + size_t(i)) % chunk.size()];
+        got += size_t(n);
+    }
+    writer.join();
+    return intact && got == total;
+}
+
+void Throughput(benchmark::State& state) {
+    constexpr size_t kTotal = 256 << 20;
+    int fd = connectTo(state.range(0) != 0);
+    bool intact = true;
+    for (auto _ : state) intact &= pump(fd, kTotal);
+    closeSocket(fd);
+    state.SetBytesProcessed(int64_t(state.iterations() * kTotal));
+    state.counters["intact"] = intact;
+}
+
+void Latency(benchmark::State& state) {
+    constexpr int kRounds = 5000;
+    int fd = connectTo(state.range(0) != 0);
+    setNoDelay(fd, true);
+    const std::vector<uint8_t> message(100, 'l');
+    std::vector<double> micros;
+    for (auto _ : state) {
+        for (int i = 0; i < kRounds; ++i) {
+            const auto began = std::chrono::steady_clock::now();
+            sendAll(fd, message);
+            receiveExactly(fd, message.size());
+            micros.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began)
+                    .count());
+        }
+    }
+    closeSocket(fd);
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+}
+
+// The connections are made one after the other (each answers a first byte)
+// and then all carry their data at once.
+void Concurrent(benchmark::State& state) {
+    constexpr size_t kEach = 16 << 20;
+    constexpr int kConnections = 20;
+    std::atomic<int> intact{0};
+    for (auto _ : state) {
+        std::vector<int> fds;
+        for (int i = 0; i < kConnections; ++i) {
+            fds.push_back(gScene->connectToListener());
+            sendAll(fds.back(), {1});
+            receiveExactly(fds.back(), 1);
+        }
+        std::vector<std::thread> clients;
+        for (int fd : fds)
+            clients.emplace_back([&intact, fd] {
+                if (pump(fd, kEach)) ++intact;
+            });
+        for (auto& c : clients) c.join();
+        for (int& fd : fds) closeSocket(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kEach * kConnections));
+    state.counters["intact"] = intact == int(state.iterations()) * kConnections;
+}
+
+BENCHMARK(Throughput)
+    ->ArgName("forwarded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Latency)
+    ->ArgName("forwarded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(Concurrent)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace morvex
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    morvex::ForwardingScene scene;
+    morvex::gScene = &scene;
+    const int32_t started = scene.start();
+    if (started != 150 && started != 151) {
+        std::fprintf(stderr, "the forwarding did not start: %d\n", started);
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    scene.stop();
+    benchmark::Shutdown();
+    return 0;
+}

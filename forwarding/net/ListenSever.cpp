@@ -1,0 +1,91 @@
+#include "forwarding/net/ListenSever.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "forwarding/util/SocketOptions.h"
+
+namespace morvex {
+
+namespace {
+constexpr int kBacklog = 3;
+}
+
+ListenSever::ListenSever(SocketEngine& engine, int32_t rule, std::string ip, uint16_t port)
+    : ruleId(rule), listenIp(std::move(ip)), listenPort(port), engine_(engine) {}
+
+ListenSever::~ListenSever() {
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0) ::close(fd);
+}
+
+Result ListenSever::fail(const std::string& what, int error) {
+    int fd = fd_.exchange(-1);
+    closeSocket(fd);
+    return Result::failure(what + std::to_string(error), error);
+}
+
+Result ListenSever::startListening() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Result::failure("create socket error:" + std::to_string(errno), errno);
+    fd_ = fd;
+    setNoDelay(fd, noDelay != 0);
+    if (Result r = setKeepAlive(fd, keepAliveTime, keepAliveInterval); !r.ok)
+        return fail("setKeepAlive WSAIoctl error:", r.code);
+    const int reuse = 1;  // a port left in TIME_WAIT is free, as a new listener expects
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listenPort);
+    if (inet_pton(AF_INET, listenIp.c_str(), &address.sin_addr) != 1)
+        return fail("bind error:", EINVAL);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return fail("bind error:", errno);
+    if (::listen(fd, kBacklog) != 0) return fail("listen error:", errno);
+    return Result::success();
+}
+
+bool ListenSever::close() {
+    {
+        std::lock_guard lock(closeLock_);
+        if (closed_) return false;
+        closed_ = true;
+    }
+    int fd = fd_.exchange(-1);
+    closeSocket(fd);
+    return true;
+}
+
+void ListenSever::activeClose(const std::string& text) {
+    if (!closed_ && onError) onError(*this, {CloseKind::kActive, 0, false, text});
+}
+
+void ListenSever::onListenerEvent(int32_t ev, int32_t error) {
+    if (closed_) return;
+    if (error != 0) {
+        if (onError)
+            onError(*this, {CloseKind::kSocketEvent, error, true, eventErrorText(ev, error)});
+        return;
+    }
+    if (ev != event::kAccept) return;
+    // Every pending connection is taken: the system signals the listener once
+    // for all of them.
+    while (!closed_) {
+        const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection >= 0) {
+            if (onAccept) onAccept(*this, connection);
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        if (onError)
+            onError(*this,
+                    {CloseKind::kAccept, errno, false, "accept error:" + std::to_string(errno)});
+        return;
+    }
+}
+
+}  // namespace morvex

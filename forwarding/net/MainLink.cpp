@@ -1,0 +1,92 @@
+// The main link: the hand-over to a logged-in link, the node's answer to the
+// announcement, and the sending of client traffic on the accepted main link.
+#include <chrono>
+#include <thread>
+
+#include "forwarding/net/Channels.h"
+#include "forwarding/net/ClientRegistry.h"
+#include "forwarding/util/Clock.h"
+#include "forwarding/util/LibraryState.h"
+#include "forwarding/util/StatusTable.h"
+
+namespace morvex {
+
+using namespace wire;
+
+namespace {
+
+constexpr int32_t kFailuresBeforeReset = 9;
+
+// Reports `id` with the text of `detailId` unless the activity has ended.
+void reportUnlessShutdown(int32_t id, int32_t detailId) {
+    LibraryState& state = libraryState();
+    std::lock_guard lock(state.shutdownLock);
+    if (state.shutdown.isSet()) return;
+    statusReporter().report(id, statusReporter().table().text(detailId));
+}
+
+}  // namespace
+
+bool Channels::sendOnMainLink(const Bytes& message) {
+    std::lock_guard lock(mainLock_);
+    ChannelLink* main = mainLink_;
+    if (!main || main->state != ChannelLink::kMain) return false;
+    main->send(message.data(), message.size());
+    return true;
+}
+
+void Channels::touchMainLink() {
+    std::lock_guard lock(mainLock_);
+    if (ChannelLink* main = mainLink_) main->lastReceived = libraryClock();
+}
+
+void Channels::becomeMain(ChannelLink& link) {
+    ChannelLink* previous = mainLink_;
+    if (previous && previous != &link) {
+        previous->state = ChannelLink::kLoggedIn;
+        previous->send(bareControl(control::kNotMain));
+    }
+    reportUnlessShutdown(status::kMainStart, status::kChoosingLink);
+    const int64_t now = libraryClock();
+    link.lastReceived = now;
+    link.lastProbeSent = now;
+    link.lastProbeReply = now + 5;
+    mainLink_ = &link;
+    ++switchCount_;
+    link.send(mainAnnouncement(clientGuid_, sessionId_, switchCount_));
+}
+
+void Channels::onMainResult(ChannelLink& link, const uint8_t* packet) {
+    if (packet[kAcceptedAt] == 0) {
+        onMainRefused(link);
+        return;
+    }
+    const int32_t session = int32At(packet, kResultSessionAt);
+    std::lock_guard lock(mainLock_);
+    if (mainLink_ != &link || (sessionId_ != 0 && sessionId_ != session)) {
+        link.send(bareControl(control::kNotMain));
+        return;
+    }
+    link.state = ChannelLink::kMain;
+    acceptFailures_ = 0;
+    sessionId_ = session;
+    clientRegistry().resyncAll();
+    reportUnlessShutdown(status::kMainAccepted, status::kMainReady);
+}
+
+// The node could not attach the session: back off, forget the session after
+// ten refusals in a row (or when nothing is left to resume), close the link.
+void Channels::onMainRefused(ChannelLink& link) {
+    int32_t failures;
+    {
+        std::lock_guard lock(mainLock_);
+        failures = ++acceptFailures_;
+        if (failures > kFailuresBeforeReset) acceptFailures_ = sessionId_ = 0;
+    }
+    if (failures > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (failures > 4) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (clientRegistry().noClients()) sessionId_ = 0;
+    link.activeClose("缓存不可用，主动关闭连接");
+}
+
+}  // namespace morvex

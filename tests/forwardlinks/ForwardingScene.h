@@ -1,0 +1,99 @@
+// Test helper: the whole forwarding on loopback in one process. An echo
+// server is the target; the node simulator plays two nodes of one group
+// (127.0.0.2 and 127.0.0.3) whose rule opens a listener on 127.0.0.1; the
+// library is started with configuration data naming those nodes. Meant to
+// run in a forked child (the library's state is process-wide).
+#pragma once
+
+#include <dirent.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "forwarding/api/Lifecycle.h"
+#include "forwarding/config/LinkConfig.h"
+#include "forwarding/diag/DiagnosticService.h"
+#include "forwarding/net/ChannelSettings.h"
+#include "forwarding/net/Endpoints.h"
+#include "forwarding/util/LibraryState.h"
+#include "forwarding/util/SocketOptions.h"
+#include "sim/forwardnode/NodeSimulator.h"
+#include "tests/forwarding/ConfigSamples.h"
+#include "tests/forwarding/LoopbackServer.h"
+#include "tests/forwardlinks/EchoServer.h"
+
+namespace morvex {
+
+inline constexpr uint32_t kNodeA = 0x7F000002;
+inline constexpr uint32_t kNodeB = 0x7F000003;
+inline constexpr int32_t kRuleId = 7;
+
+struct ForwardingScene {
+    EchoServer echo;
+    uint16_t nodePort = LoopbackServer::unusedPort();
+    uint16_t listenPort = LoopbackServer::unusedPort();
+    LinkConfig config = sampleConfig();
+    torvane::sim::SimOptions options;
+    std::unique_ptr<torvane::sim::NodeSimulator> simulator;
+
+    ForwardingScene() {
+        config.configServerIP = "";
+        config.defIPData = wrapIPData({{1, kNodeA, 0, 0}, {1, kNodeB, 0, 0}}, ipKeyOf(config));
+        options.nodes = {kNodeA, kNodeB};
+        options.port = nodePort;
+        options.rules = {{kRuleId, 0x7F000001, listenPort, 0x7F000001, echo.port()}};
+        options.instanceInfoId = config.InstanceInfoID;
+        options.customerVer = config.linkCustomerVer;
+        options.secret = config.secretkey;
+        options.loginCheck = settings::kLoginCheck;
+        options.salt = settings::kLoginSalt;
+    }
+
+    // Starts the simulator, then the library; returns the start result. A
+    // port taken meanwhile by another test is replaced by a fresh one.
+    int32_t start() {
+        bool simulating = false;
+        for (int attempt = 0; attempt < 5 && !simulating; ++attempt) {
+            if (attempt > 0) options.port = nodePort = LoopbackServer::unusedPort();
+            simulator = std::make_unique<torvane::sim::NodeSimulator>(options);
+            simulating = simulator->start().ok;
+        }
+        if (!simulating) return -1;
+        nodePorts().standard = nodePort;
+        libraryState().useLocalIpFile = false;  // only the nodes named here
+        diagnosticPort() = LoopbackServer::unusedPort();
+        return startLibrary(buildConfigData(configText(config), builtInConfigKey(), 3).c_str());
+    }
+
+    void stop() {
+        stopLibrary();
+        if (simulator) simulator->stop();
+    }
+
+    // Ready, whether or not the loopback self-test answered in time (a busy
+    // machine may be slow to bind the diagnostic port; its tests are elsewhere).
+    static bool ready(int32_t result) { return result == 150 || result == 151; }
+
+    int connectToListener() const { return connectTcp(0x7F000001, listenPort); }
+};
+
+inline size_t threadCount() {
+    size_t count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Waits up to 10 s for every thread but the caller to end.
+inline bool onlyThisThreadLeft() {
+    for (int i = 0; i < 1000 && threadCount() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return threadCount() == 1;
+}
+
+}  // namespace morvex
