@@ -3,6 +3,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "launcher/log/Log.h"
@@ -14,15 +20,7 @@ namespace {
 struct TReadDeleter {
     void operator()(archive* a) const { archive_read_free(a); }
 };
-struct TWriteDeleter {
-    void operator()(archive* a) const { archive_write_free(a); }
-};
 using TReader = std::unique_ptr<archive, TReadDeleter>;
-using TWriter = std::unique_ptr<archive, TWriteDeleter>;
-
-constexpr int kDiskOptions = ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                             ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS | ARCHIVE_EXTRACT_PERM |
-                             ARCHIVE_EXTRACT_TIME;
 
 TReader OpenArchive(const std::filesystem::path& file) {
     TReader reader(archive_read_new());
@@ -58,35 +56,62 @@ std::optional<std::string> WritableName(archive_entry* entry, const std::filesys
     }
 }
 
-void Check(int result, archive* a, const std::string& what) {
+void Check(la_ssize_t result, archive* a, const std::string& what) {
     if (result < ARCHIVE_WARN) {
         const char* reason = archive_error_string(a);
         throw EArchiveError(what + ": " + (reason ? reason : "archive error"));
     }
 }
 
-void CopyData(archive* reader, archive* writer, const std::string& what) {
-    const void* block = nullptr;
-    std::size_t size = 0;
-    la_int64_t offset = 0;
-    for (;;) {
-        int result = archive_read_data_block(reader, &block, &size, &offset);
-        if (result == ARCHIVE_EOF) return;
-        Check(result, reader, what);
-        Check(static_cast<int>(archive_write_data_block(writer, block, size, offset)), writer, what);
+// Creates the folders of `relative` under `folder`, refusing to pass a symbolic link.
+void MakeParents(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                 const std::string& what) {
+    std::filesystem::path current = folder;
+    for (const auto& step : relative.parent_path()) {
+        current /= step;
+        if (std::filesystem::is_symlink(current))
+            throw EArchiveError(what + ": folder " + current.string() + " is a symbolic link");
+        std::filesystem::create_directory(current);
     }
 }
 
-void WriteEntry(archive* reader, archive* writer, archive_entry* entry,
-                const std::filesystem::path& destination, const std::string& what) {
-    bool isFile = archive_entry_filetype(entry) == AE_IFREG;
+// Writes the entry's data into `file` (replaced, never followed when it is a link).
+void WriteFile(archive* reader, const std::filesystem::path& file, mode_t mode, const std::string& what) {
+    if (std::filesystem::is_symlink(file)) std::filesystem::remove(file);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) throw EArchiveError(what + ": " + std::strerror(errno));
+    try {
+        const void* block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        for (;;) {
+            int result = archive_read_data_block(reader, &block, &size, &offset);
+            if (result == ARCHIVE_EOF) break;
+            Check(result, reader, what);
+            if (pwrite(fd, block, size, offset) != static_cast<ssize_t>(size))
+                throw EArchiveError(what + ": " + std::strerror(errno));
+        }
+        fchmod(fd, mode);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    if (close(fd) != 0) throw EArchiveError(what + ": " + std::strerror(errno));
+}
+
+void WriteEntry(archive* reader, archive_entry* entry, const std::filesystem::path& folder,
+                const std::string& name, const std::string& what) {
+    const std::filesystem::path relative = name;
+    MakeParents(folder, relative, what);
+    const std::filesystem::path destination = folder / relative;
+    if (archive_entry_filetype(entry) == AE_IFDIR) {
+        if (std::filesystem::is_symlink(destination))
+            throw EArchiveError(what + ": folder is a symbolic link");
+        std::filesystem::create_directories(destination);
+        return;
+    }
     // Only the stored execute bits are kept: no set-id bits, no file closed to its owner.
-    mode_t mode = archive_entry_perm(entry);
-    archive_entry_set_perm(entry, (isFile ? 0644 : 0755) | (mode & 0111));
-    archive_entry_set_pathname_utf8(entry, destination.c_str());
-    Check(archive_write_header(writer, entry), writer, what);
-    if (isFile) CopyData(reader, writer, what);
-    Check(archive_write_finish_entry(writer), writer, what);
+    WriteFile(reader, destination, 0644 | (archive_entry_perm(entry) & 0111), what);
 }
 
 }  // namespace
@@ -95,8 +120,6 @@ std::optional<std::vector<std::string>> ExtractArchive(const std::filesystem::pa
                                                        const std::filesystem::path& folder) {
     TReader reader = OpenArchive(archive);
     if (!reader) return std::nullopt;
-    TWriter writer(archive_write_disk_new());
-    archive_write_disk_set_options(writer.get(), kDiskOptions);
     std::filesystem::create_directories(folder);
     std::vector<std::string> files;
     archive_entry* entry = nullptr;
@@ -107,10 +130,9 @@ std::optional<std::vector<std::string>> ExtractArchive(const std::filesystem::pa
         std::optional<std::string> name = WritableName(entry, archive);
         if (!name) continue;
         std::string what = "cannot unpack \"" + *name + "\" of " + archive.string();
-        WriteEntry(reader.get(), writer.get(), entry, folder / *name, what);
+        WriteEntry(reader.get(), entry, folder, *name, what);
         if (archive_entry_filetype(entry) == AE_IFREG) files.push_back(*name);
     }
-    Check(archive_write_close(writer.get()), writer.get(), "cannot finish " + folder.string());
     return files;
 }
 

@@ -3,7 +3,7 @@
 //
 // Only regular files and folders are written. An entry whose name is absolute or climbs
 // with "..", a link, or a device is skipped with a log line; symbolic links already in the
-// folder are not followed. Files are streamed block by block.
+// folder are neither followed nor written through. Files are streamed block by block.
 #pragma once
 
 #include <filesystem>
