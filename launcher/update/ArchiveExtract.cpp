@@ -2,7 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,12 +38,14 @@ std::string EntryName(archive_entry* entry) {
 }
 
 // The entry's name relative to the folder, or none (logged) for an entry not to write.
-std::optional<std::string> WritableName(archive_entry* entry, const std::filesystem::path& archive) {
+std::optional<std::string> WritableName(archive_entry* entry,
+                                        const std::filesystem::path& archive) {
     std::string name = EntryName(entry);
     auto type = archive_entry_filetype(entry);
     if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(entry)) {
         TLogger::AddLog("skipped archive entry \"" + name + "\" of " + archive.string() +
-                        ": not a plain file or folder", llWarning);
+                            ": not a plain file or folder",
+                        llWarning);
         return std::nullopt;
     }
     try {
@@ -76,7 +77,8 @@ void MakeParents(const std::filesystem::path& folder, const std::filesystem::pat
 }
 
 // Writes the entry's data into `file` (replaced, never followed when it is a link).
-void WriteFile(archive* reader, const std::filesystem::path& file, mode_t mode, const std::string& what) {
+void WriteFile(archive* reader, const std::filesystem::path& file, mode_t mode,
+               const std::string& what) {
     if (std::filesystem::is_symlink(file)) std::filesystem::remove(file);
     int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) throw EArchiveError(what + ": " + std::strerror(errno));

@@ -35,7 +35,8 @@ TEmbeddedHeaderBytes EncodeEmbeddedFileHeader(const TEmbeddedFileHeader& header)
     PutText(bytes, kNameAt, header.FileName, "file name");
     bytes[kCompressedAt] = header.Compressed ? 1 : 0;
     bytes[kOverwriteAt] = header.Overwrite ? 1 : 0;
-    for (int i = 0; i < 4; ++i) bytes[kSizeAt + i] = static_cast<std::uint8_t>(header.DataSize >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[kSizeAt + i] = static_cast<std::uint8_t>(header.DataSize >> (8 * i));
     return bytes;
 }
 

@@ -69,7 +69,8 @@ void WriteTarget(std::istream& in, const TEmbeddedFileHeader& header, const fs::
             Inflate(in, header.DataSize, out);
         } else {
             ReadChunks(in, header.DataSize, [&](std::uint8_t* data, std::size_t length) {
-                out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+                out.write(reinterpret_cast<const char*>(data),
+                          static_cast<std::streamsize>(length));
             });
         }
         if (!out.flush()) throw EEmbeddedFileError("cannot write " + target.string());
@@ -82,12 +83,13 @@ void WriteTarget(std::istream& in, const TEmbeddedFileHeader& header, const fs::
 }
 
 // Writes one record whose data starts at the stream's position; logs what goes wrong.
-void ReleaseRecord(std::istream& in, const TEmbeddedFileHeader& header, const TGameFolders& folders) {
+void ReleaseRecord(std::istream& in, const TEmbeddedFileHeader& header,
+                   const TGameFolders& folders) {
     std::string name;
     try {
         name = platform::AnsiToUtf8(FileNamePart(header.FileName));
-        std::string folder =
-            ResolveGameFolder(folders.GameDir, folders.ResourceDir, platform::AnsiToUtf8(header.Folder));
+        std::string folder = ResolveGameFolder(folders.GameDir, folders.ResourceDir,
+                                               platform::AnsiToUtf8(header.Folder));
         if (name.empty() || name == "." || name == "..")
             throw EUnsafePath("file name \"" + name + "\" is not a plain name");
         fs::create_directories(folder);
@@ -109,7 +111,8 @@ void ReleaseRecord(std::istream& in, const TEmbeddedFileHeader& header, const TG
 
 }  // namespace
 
-void ReleaseEmbeddedFiles(std::istream& stream, std::uint64_t blockEnd, const TGameFolders& folders) {
+void ReleaseEmbeddedFiles(std::istream& stream, std::uint64_t blockEnd,
+                          const TGameFolders& folders) {
     stream.exceptions(std::ios::goodbit);
     for (;;) {
         const auto position = static_cast<std::uint64_t>(stream.tellg());
@@ -122,7 +125,8 @@ void ReleaseEmbeddedFiles(std::istream& stream, std::uint64_t blockEnd, const TG
         const TEmbeddedFileHeader header = DecodeEmbeddedFileHeader(bytes);
         const std::uint64_t dataStart = position + kEmbeddedHeaderSize;
         if (header.DataSize > blockEnd - dataStart)
-            throw EEmbeddedFileError("embedded file \"" + header.FileName + "\" runs past the block");
+            throw EEmbeddedFileError("embedded file \"" + header.FileName +
+                                     "\" runs past the block");
         if (header.DataSize == 0) continue;
         ReleaseRecord(stream, header, folders);
         stream.clear();

@@ -20,7 +20,8 @@ struct TGameFolders {
 // "zip" is then unpacked into its folder. A failure of one record (also an unsafe folder or
 // name) is logged and the next record is read. Throws EEmbeddedFileError when the block
 // itself is damaged (a header or data running past `blockEnd`, a length byte above 200).
-void ReleaseEmbeddedFiles(std::istream& stream, std::uint64_t blockEnd, const TGameFolders& folders);
+void ReleaseEmbeddedFiles(std::istream& stream, std::uint64_t blockEnd,
+                          const TGameFolders& folders);
 
 // Unpacks the ZIP archive `zipFile` into `folder`, replacing files there. Throws
 // EArchiveError when it is not an archive that opens or cannot be unpacked.

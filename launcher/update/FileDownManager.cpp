@@ -15,7 +15,8 @@ std::string UpperCased(std::string text) {
 }  // namespace
 
 void TFileDownManager::AddFile(const std::string& FileName, const std::string& Url,
-                               TupDownKind DownKind, bool Zip, bool MiniServer, const std::string& Path) {
+                               TupDownKind DownKind, bool Zip, bool MiniServer,
+                               const std::string& Path) {
     std::string key = UpperCased(FileName);
     TFileItem item{key, ftNormal, Url, Path, Zip, MiniServer, DownKind};
     std::lock_guard lock(FLock);

@@ -27,8 +27,8 @@ class TFileDownManager {
 public:
     // Registers a file (state ftNormal); a later registration of the same name, in any
     // letter case, replaces the earlier one.
-    void AddFile(const std::string& FileName, const std::string& Url, TupDownKind DownKind, bool Zip,
-                 bool MiniServer, const std::string& Path);
+    void AddFile(const std::string& FileName, const std::string& Url, TupDownKind DownKind,
+                 bool Zip, bool MiniServer, const std::string& Path);
     // A copy of the entry of `FileName`, in any letter case; none when not registered.
     std::optional<TFileItem> FindFile(const std::string& FileName) const;
     std::size_t Count() const;

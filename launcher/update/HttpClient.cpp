@@ -141,6 +141,8 @@ std::optional<std::string> HttpGetText(const std::string& url) {
     }
 }
 
-void AbortDownloads() { gAborted.store(true); }
+void AbortDownloads() {
+    gAborted.store(true);
+}
 
 }  // namespace torvane

@@ -27,7 +27,8 @@ bool THttpUpdateTool::DoDownload() {
         HttpGetToFile(FUrl, FTempFileName, events);
         FFileISOk = std::filesystem::file_size(FTempFileName) > 0;
     } catch (const std::exception& error) {
-        TLogger::AddLog("download of " + FUpdateItem.FileName + " failed: " + error.what(), llError);
+        TLogger::AddLog("download of " + FUpdateItem.FileName + " failed: " + error.what(),
+                        llError);
         FFileISOk = false;
     }
     return FFileISOk;
@@ -55,9 +56,8 @@ void T360StoreUpdateTool::Prepare() {
     std::string surl = ExtractBetween(*page, "surl : '", "',");
     std::string nid = ExtractBetween(*page, "nid : '", "',");
     if (surl.empty() || nid.empty()) return;
-    std::optional<std::string> answer = HttpGetText(UpdateSites().Disk360 +
-                                                    "/share/downloadfile?nid=" + nid +
-                                                    "&shorturl=" + surl);
+    std::optional<std::string> answer =
+        HttpGetText(UpdateSites().Disk360 + "/share/downloadfile?nid=" + nid + "&shorturl=" + surl);
     if (!answer) return;
     std::string link = Disk360DirectLink(*answer);
     if (link.empty()) return;

@@ -46,7 +46,9 @@ bool TUpdateFlow::UpdateMySelf() {
     tool->OnProgress = [this](TUpdateItem&, std::int64_t allSize, std::int64_t position) {
         FHost.SetCurrentBars(allSize, position);
     };
-    tool->OnPrint = [this](TUpdateItem&, const std::string& value) { FHost.Print(mtNormal, value); };
+    tool->OnPrint = [this](TUpdateItem&, const std::string& value) {
+        FHost.Print(mtNormal, value);
+    };
     tool->CheckUpdateEvent = [this](TUpdateItem& updateItem, bool& need) {
         need = updateItem.Code != FileMD5Text(FState.LauncherPath);
     };

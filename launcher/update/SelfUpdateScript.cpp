@@ -16,7 +16,8 @@ namespace {
 using platform::ShellQuote;
 
 // Deletes `file`, retrying each second until it is gone.
-void AddDeleteLoop(std::vector<std::string>& lines, const std::string& label, const std::string& file) {
+void AddDeleteLoop(std::vector<std::string>& lines, const std::string& label,
+                   const std::string& file) {
     lines.push_back("# " + label);
     lines.push_back("while [ -e " + ShellQuote(file) + " ]; do rm -f " + ShellQuote(file) +
                     " || sleep 1; done");
@@ -47,7 +48,8 @@ std::vector<std::string> SelfUpdateScriptLines(const TSelfUpdateScript& script) 
         lines.push_back("rm -rf " + ShellQuote(script.ExtractFolder));
     if (!script.NewExe.empty()) {
         const std::string exe = ShellQuote(script.NewExe);
-        const std::string folder = ShellQuote(std::filesystem::path(script.NewExe).parent_path().string());
+        const std::string folder =
+            ShellQuote(std::filesystem::path(script.NewExe).parent_path().string());
         lines.push_back("chmod +x " + exe);
         lines.push_back("(cd " + folder + " && exec " + exe + ") </dev/null >/dev/null 2>&1 &");
     }

@@ -2,17 +2,18 @@
 // launcher has exited. Safe from any thread.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace torvane {
 
 struct TSelfUpdateScript {
-    std::string OldExe;   // the running launcher; deleted once its process has ended
-    std::string OldCopy;  // its copy in the game folder, deleted
-    std::string NewExe;   // started at the end
+    std::string OldExe;                // the running launcher; deleted once its process has ended
+    std::string OldCopy;               // its copy in the game folder, deleted
+    std::string NewExe;                // started at the end
     std::vector<std::string> Targets;  // deleted, then each takes the source of its index
     std::vector<std::string> Sources;
     std::string ExtractFolder;  // removed unless it is the temporary folder itself

@@ -16,14 +16,18 @@ namespace {
 // Bytes of the enciphered configuration block at the end of the executable.
 constexpr std::uint64_t kConfigBlockSize = 2564;
 
-std::string Text(std::string_view protectedText) { return DecodeProtectedText(protectedText); }
+std::string Text(std::string_view protectedText) {
+    return DecodeProtectedText(protectedText);
+}
 
 }  // namespace
 
 TUpdateFlow::TUpdateFlow(IUpdateFlowHost& host, TUpdateFlowState state)
     : FHost(host), FState(std::move(state)) {}
 
-TUpdateFlow::~TUpdateFlow() { Wait(); }
+TUpdateFlow::~TUpdateFlow() {
+    Wait();
+}
 
 void TUpdateFlow::Start() {
     FThread = std::thread([this] { CheckVerTimer(); });
@@ -114,7 +118,9 @@ void TUpdateFlow::UpdateFiles(TutDownType type, std::int64_t count) {
         FHost.FillCurrentBars();
         FHost.StepOverallBars();
     };
-    manager.OnPrint = [this](TUpdateItem&, const std::string& value) { FHost.Print(mtNormal, value); };
+    manager.OnPrint = [this](TUpdateItem&, const std::string& value) {
+        FHost.Print(mtNormal, value);
+    };
     manager.OnProgress = [this](TUpdateItem&, std::int64_t allSize, std::int64_t position) {
         FHost.SetCurrentBars(allSize, position);
     };

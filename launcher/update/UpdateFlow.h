@@ -48,8 +48,8 @@ struct TUpdateFlowState {
     // Not owned. The controller leaves them alone while the flow runs.
     TServerInfo* ServerInfo = nullptr;
     TFileDownManager* FileDownManager = nullptr;
-    std::string GameDir;      // the game folder
-    std::string ResourceDir;  // the client's resource folder, relative to GameDir
+    std::string GameDir;                 // the game folder
+    std::string ResourceDir;             // the client's resource folder, relative to GameDir
     std::filesystem::path LauncherPath;  // the running launcher's executable
     // Writes and starts the self-update script.
     std::function<void(const TSelfUpdateScript&)> RunScript = [](const TSelfUpdateScript& s) {

@@ -10,11 +10,16 @@ namespace torvane {
 
 std::unique_ptr<TUpdateTool> TUpdateTool::CreateTool(TUpdateItem& item) {
     switch (item.DownKind) {
-        case dkHttp: return std::make_unique<THttpUpdateTool>(item);
-        case dkBAIDUNetDisk: return std::make_unique<TBAIDUStoreUpdateTool>(item);
-        case dt360NetDisk: return std::make_unique<T360StoreUpdateTool>(item);
-        case dkFtp: return std::make_unique<TFtpUpdateTool>(item);
-        case dkAlbum: return std::make_unique<TAlbumUpdateTool>(item);
+        case dkHttp:
+            return std::make_unique<THttpUpdateTool>(item);
+        case dkBAIDUNetDisk:
+            return std::make_unique<TBAIDUStoreUpdateTool>(item);
+        case dt360NetDisk:
+            return std::make_unique<T360StoreUpdateTool>(item);
+        case dkFtp:
+            return std::make_unique<TFtpUpdateTool>(item);
+        case dkAlbum:
+            return std::make_unique<TAlbumUpdateTool>(item);
     }
     return nullptr;
 }

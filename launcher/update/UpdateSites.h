@@ -7,7 +7,7 @@
 namespace torvane {
 
 struct TUpdateSites {
-    std::string Disk360 = "https://yunpan.360.cn";       // "/share/downloadfile" service
+    std::string Disk360 = "https://yunpan.360.cn";         // "/share/downloadfile" service
     std::string BaiduAlbum = "https://xiangce.baidu.com";  // "/picture/detail/" pages
 };
 

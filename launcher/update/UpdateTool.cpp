@@ -13,14 +13,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies `source` beside `target` and renames it over `target`, so a failed copy leaves
-// the old file as it was. Throws std::filesystem::filesystem_error.
+// Moves `source` over `target` in one step; across file systems it copies `source` beside
+// `target` first. Either way a failure leaves the old file as it was. Throws
+// std::filesystem::filesystem_error.
 void ReplaceFile(const fs::path& source, const fs::path& target) {
+    std::error_code moveError;
+    fs::rename(source, target, moveError);
+    if (!moveError) return;
+    if (moveError != std::errc::cross_device_link)
+        throw fs::filesystem_error("cannot install", source, target, moveError);
     fs::path partial = target;
     partial += ".partial";
     try {
         fs::copy_file(source, partial, fs::copy_options::overwrite_existing);
         fs::rename(partial, target);
+        fs::remove(source);
     } catch (const fs::filesystem_error&) {
         std::error_code ignored;
         fs::remove(partial, ignored);
@@ -61,7 +68,8 @@ bool TUpdateTool::Download() {
     bool downloaded = DoDownload();
     if (downloaded && !DownloadMatchesCode()) {
         TLogger::AddLog("download of " + name + " does not match its MD5 " + FUpdateItem.Code +
-                        "; not installed", llError);
+                            "; not installed",
+                        llError);
         downloaded = false;
     }
     if (!downloaded) {
@@ -79,7 +87,8 @@ bool TUpdateTool::DownloadMatchesCode() {
     // An archive matches when it carries the named file with that digest.
     if (!FUpdateItem.Zip || !Unpack()) return false;
     for (const std::string& entry : FFileList) {
-        if (SameText(entry, FUpdateItem.FileName) || SameText(FileNamePart(entry), FUpdateItem.FileName))
+        if (SameText(entry, FUpdateItem.FileName) ||
+            SameText(FileNamePart(entry), FUpdateItem.FileName))
             return SameText(FileMD5Text(FExtractPath + entry), code);
     }
     return false;
@@ -88,7 +97,8 @@ bool TUpdateTool::DownloadMatchesCode() {
 bool TUpdateTool::Unpack() {
     if (FUnpacked) return FUnpackOpened;
     FUnpacked = true;
-    std::string folder = WithTrailingDelimiter(platform::UserTempDir().string()) + NewGuidText() + "/";
+    std::string folder =
+        WithTrailingDelimiter(platform::UserTempDir().string()) + NewGuidText() + "/";
     try {
         std::optional<std::vector<std::string>> files = ExtractArchive(FTempFileName, folder);
         if (!files) return false;
@@ -116,7 +126,6 @@ void TUpdateTool::Setup() {
         const fs::path target = targetPath / name;
         fs::create_directories(target.parent_path());
         ReplaceFile(FExtractPath + name, target);
-        fs::remove(FExtractPath + name);
     }
     fs::remove_all(FExtractPath);
     FUnpackOpened = false;

@@ -34,8 +34,9 @@ std::string Block(const std::vector<Record>& records) {
             std::vector<std::uint8_t> packed = ZlibCompress(test::Bytes(r.Data));
             data.assign(packed.begin(), packed.end());
         }
-        TEmbeddedFileHeader header{r.Folder, r.Name, r.Compressed, r.Overwrite,
-                                   static_cast<std::uint32_t>(r.LyingSize < 0 ? data.size() : r.LyingSize)};
+        TEmbeddedFileHeader header{
+            r.Folder, r.Name, r.Compressed, r.Overwrite,
+            static_cast<std::uint32_t>(r.LyingSize < 0 ? data.size() : r.LyingSize)};
         const TEmbeddedHeaderBytes bytes = EncodeEmbeddedFileHeader(header);
         block.append(bytes.begin(), bytes.end());
         block += data;
@@ -84,7 +85,9 @@ TEST_F(EmbeddedFilesTest, AFailingRecordDoesNotStopTheNext) {
     std::filesystem::create_directories(game / "locked.txt" / "inside");
     std::string damaged = Block({{"", "damaged.bin", "payload payload payload", true}});
     damaged[kEmbeddedHeaderSize + 6] ^= 0x55;
-    Release(Block({{"..\\..\\escape", "x.txt", "no"}, {"", "..", "no"}, {"", "locked.txt", "no", false, true}}) +
+    Release(Block({{"..\\..\\escape", "x.txt", "no"},
+                   {"", "..", "no"},
+                   {"", "locked.txt", "no", false, true}}) +
             damaged + Block({{"", "last.txt", "last"}}));
     EXPECT_FALSE(std::filesystem::exists(game.path().parent_path().parent_path() / "escape"));
     EXPECT_TRUE(std::filesystem::is_directory(game / "locked.txt"));
@@ -105,7 +108,8 @@ TEST_F(EmbeddedFilesTest, DamagedBlocksStopWithAnError) {
          "embedded file \"b.txt\" runs past the block"},
         {"header cut short", Block({{"", "first.txt", "1"}}) + std::string(100, '\0'),
          "embedded-file record header runs past the block"},
-        {"length byte above 200", Block({{"", "first.txt", "1"}}) + longName, "file name length 250 exceeds 200"},
+        {"length byte above 200", Block({{"", "first.txt", "1"}}) + longName,
+         "file name length 250 exceeds 200"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(game / "first.txt");
@@ -157,10 +161,11 @@ TEST(EmbeddedFileListTest, BadListsAreRefused) {
             EXPECT_STREQ(error.what(), c.Error);
         }
     }
-    EXPECT_THROW(BuildEmbeddedBlock(ParseEmbeddedFileList("x | missing.txt | 0 | 0", source.path())),
-                 TEmbedListError);
-    EXPECT_THROW(BuildEmbeddedBlock(ParseEmbeddedFileList(std::string(201, 'f') + " | a.txt | 0 | 0",
-                                                          source.path())),
+    EXPECT_THROW(
+        BuildEmbeddedBlock(ParseEmbeddedFileList("x | missing.txt | 0 | 0", source.path())),
+        TEmbedListError);
+    EXPECT_THROW(BuildEmbeddedBlock(ParseEmbeddedFileList(
+                     std::string(201, 'f') + " | a.txt | 0 | 0", source.path())),
                  TEmbedListError);
 }
 

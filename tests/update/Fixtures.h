@@ -87,11 +87,11 @@ inline std::string MakeRar4(const std::vector<Entry>& entries) {
         Put32(head, static_cast<std::uint32_t>(e.Data.size()));  // unpacked size
         head += '\x02';                                          // written on Windows
         Put32(head, Crc(e.Data));
-        Put32(head, (40u << 25) | (1u << 21) | (1u << 16));      // 2020-01-01 00:00
-        head += '\x14';                                          // version 2.0 to unpack
-        head += '\x30';                                          // stored
+        Put32(head, (40u << 25) | (1u << 21) | (1u << 16));  // 2020-01-01 00:00
+        head += '\x14';                                      // version 2.0 to unpack
+        head += '\x30';                                      // stored
         Put16(head, static_cast<std::uint32_t>(e.Name.size()));
-        Put32(head, 0x20);                                       // archive attribute
+        Put32(head, 0x20);  // archive attribute
         head += e.Name;
         rar += Block(head) + e.Data;
     }

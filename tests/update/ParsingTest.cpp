@@ -16,9 +16,13 @@ struct FolderCase {
 
 TEST(GamePathsTest, TargetFoldersUnderTheGameFolder) {
     const FolderCase cases[] = {
-        {"$Sound", "/game/Data/Sound/"}, {".\\Map", "/game/Map/"}, {"\\", "/game/"},
-        {"", "/game/"},                  {"Data\\\\Wav", "/game/Data/Wav/"},
-        {"$", "/game/Data/"},            {".", "/game/"},
+        {"$Sound", "/game/Data/Sound/"},
+        {".\\Map", "/game/Map/"},
+        {"\\", "/game/"},
+        {"", "/game/"},
+        {"Data\\\\Wav", "/game/Data/Wav/"},
+        {"$", "/game/Data/"},
+        {".", "/game/"},
     };
     for (const FolderCase& c : cases)
         EXPECT_EQ(ResolveGameFolder("/game", "Data", c.Path), c.Expected) << c.Path;
@@ -98,7 +102,8 @@ TEST(PicturePayloadTest, PayloadRunsRowByRowFromByteSix) {
     // Odd widths carry row padding in the file, which is not payload.
     std::string longer(1000, 'x');
     for (std::size_t i = 0; i < longer.size(); ++i) longer[i] = static_cast<char>(i * 7);
-    std::vector<std::uint8_t> decoded = DecodePictureData(test::Bytes(test::MakePayloadBitmap(longer, 7)));
+    std::vector<std::uint8_t> decoded =
+        DecodePictureData(test::Bytes(test::MakePayloadBitmap(longer, 7)));
     EXPECT_EQ(std::string(decoded.begin(), decoded.end()), longer);
 }
 
@@ -118,7 +123,8 @@ TEST(PicturePayloadTest, DamagedPicturesAreRefused) {
         {"8 bits per pixel", eightBit, "not an uncompressed 24-bit bitmap"},
         {"compressed", compressed, "not an uncompressed 24-bit bitmap"},
         {"cut short", good.substr(0, good.size() - 5), "bitmap pixels cut short"},
-        {"lying length", test::MakePayloadBitmap("payload", 4, 1000), "payload length beyond the picture"},
+        {"lying length", test::MakePayloadBitmap("payload", 4, 1000),
+         "payload length beyond the picture"},
         {"one pixel wide", test::MakePayloadBitmap("", 1), "bitmap too small for a payload"},
     };
     for (const Case& c : cases) {

@@ -34,8 +34,8 @@ TEST(SelfUpdateScriptTest, PlainFileGroups) {
         "# DeleteDest0",
         "while [ -e '/game/new.exe' ]; do rm -f '/game/new.exe' || sleep 1; done",
         "# moveFile0",
-        "while [ -e " + ShellQuote(script.Sources[0]) + " ]; do mv -f " + ShellQuote(script.Sources[0]) +
-            " '/game/new.exe' || sleep 1; done",
+        "while [ -e " + ShellQuote(script.Sources[0]) + " ]; do mv -f " +
+            ShellQuote(script.Sources[0]) + " '/game/new.exe' || sleep 1; done",
         "chmod +x '/game/new.exe'",
         "(cd '/game' && exec '/game/new.exe') </dev/null >/dev/null 2>&1 &",
         "rm -f \"$0\"",
@@ -83,9 +83,11 @@ TEST(SelfUpdateScriptTest, RunsOnATemporaryFolder) {
     script.OldCopy = home + "launcher";
     script.NewExe = home + "new.exe";
     script.Targets = {home + "new.exe", home + "res/x.dat"};
-    script.Sources = {(folder / "unpacked" / "new.exe").string(), (folder / "unpacked" / "res" / "x.dat").string()};
+    script.Sources = {(folder / "unpacked" / "new.exe").string(),
+                      (folder / "unpacked" / "res" / "x.dat").string()};
     script.ExtractFolder = (folder / "unpacked").string() + "/";
-    const std::filesystem::path file = platform::WriteScript(SelfUpdateScriptLines(script), folder.path());
+    const std::filesystem::path file =
+        platform::WriteScript(SelfUpdateScriptLines(script), folder.path());
     ASSERT_EQ(std::system(("/bin/sh " + ShellQuote(file.string())).c_str()), 0);
     ASSERT_TRUE(test::WaitForFile(folder / "started"));
     EXPECT_FALSE(std::filesystem::exists(script.OldExe));

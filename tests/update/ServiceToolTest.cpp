@@ -1,11 +1,10 @@
 // The tools of the sharing services and the album against pages of our own making on a
 // loopback site, the FTP kind, and the manager's run over a list of items.
-#include "tests/update/ToolFixture.h"
-
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/update/AlbumUpdateTool.h"
 #include "launcher/update/UpdateManager.h"
 #include "launcher/update/UpdateSites.h"
+#include "tests/update/ToolFixture.h"
 
 namespace torvane {
 namespace {
@@ -43,7 +42,8 @@ TEST_F(ServiceToolTest, BaiduShareResolvesTheDirectLink) {
     site.Put("/files/f.dat", "from the disk");
     // The address runs up to the next quote, so the backslash escaping that quote stays
     // with it; the page puts it into a query value here.
-    site.Put("/s/1abc", "<script>var x={\\\"dlink\\\":\\\"" + Escaped(site.Url("/files/f.dat?x="), "\\\\") +
+    site.Put("/s/1abc", "<script>var x={\\\"dlink\\\":\\\"" +
+                            Escaped(site.Url("/files/f.dat?x="), "\\\\") +
                             "\\\",\\\"size\\\":13}</script>");
     TUpdateItem item;
     Item(item, dkBAIDUNetDisk, "/s/1abc");
@@ -59,16 +59,17 @@ TEST_F(ServiceToolTest, BaiduPageWithoutTheMarkerFails) {
         TUpdateItem item;
         Item(item, dkBAIDUNetDisk, page);
         EXPECT_FALSE(Run(item)) << page;
-        EXPECT_EQ(events, (std::vector<std::string>{"print 正在检查：f.dat", "print 正在更新：f.dat",
-                                                    "print f.dat下载失败", "print 更新失败：f.dat"}));
+        EXPECT_EQ(events,
+                  (std::vector<std::string>{"print 正在检查：f.dat", "print 正在更新：f.dat",
+                                            "print f.dat下载失败", "print 更新失败：f.dat"}));
     }
 }
 
 TEST_F(ServiceToolTest, Disk360AsksTheDownloadService) {
     site.Put("/files/f.dat", "from 360");
     site.Put("/x/share", "var conf = { surl : 'Q7abc', nid : '1234', other : 'x' };");
-    site.Put("/share/downloadfile",
-             R"({"errno":0,"data":{"downloadurl":")" + Escaped(site.Url("/files/f.dat"), "\\") + R"("}})");
+    site.Put("/share/downloadfile", R"({"errno":0,"data":{"downloadurl":")" +
+                                        Escaped(site.Url("/files/f.dat"), "\\") + R"("}})");
     TUpdateItem item;
     Item(item, dt360NetDisk, "/x/share");
     EXPECT_TRUE(Run(item));
@@ -89,7 +90,8 @@ TEST_F(ServiceToolTest, Disk360PageMissingAFieldFails) {
 class AlbumToolTest : public ServiceToolTest {
 protected:
     // An album page whose detail page lists pictures by name, each carrying a part.
-    void PutAlbum(const std::vector<std::pair<std::string, std::string>>& pictures, bool dropLastUrl = false) {
+    void PutAlbum(const std::vector<std::pair<std::string, std::string>>& pictures,
+                  bool dropLastUrl = false) {
         site.Put("/album/9", "<script>var album = { picSign: 'S1gn', x: 1 };</script>");
         std::string detail = "{\"data\":[";
         for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -97,7 +99,8 @@ protected:
             site.Put("/pic/" + name + ".bmp", test::MakePayloadBitmap(part, 5));
             detail += R"({"picture_name":")" + name + "\"";
             if (!(dropLastUrl && i + 1 == pictures.size()))
-                detail += R"(,"img_src_ac":")" + Escaped(site.Url("/pic/" + name + ".bmp"), "\\") + "\"";
+                detail +=
+                    R"(,"img_src_ac":")" + Escaped(site.Url("/pic/" + name + ".bmp"), "\\") + "\"";
             detail += "},";
         }
         site.Put("/picture/detail/S1gn", detail + "]}");
@@ -110,7 +113,8 @@ TEST_F(AlbumToolTest, PicturesAssembleInNameOrder) {
     Item(item, dkAlbum, "/album/9");
     EXPECT_TRUE(Run(item));
     EXPECT_EQ(ReadFile(Target()), "first part, second part, third part");
-    EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{{3, 1}, {3, 2}, {3, 3}}));
+    EXPECT_EQ(progress,
+              (std::vector<std::pair<std::int64_t, std::int64_t>>{{3, 1}, {3, 2}, {3, 3}}));
     EXPECT_NE(std::find(events.begin(), events.end(), "begin"), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "end"), events.end());
     EXPECT_TRUE(TempLeftovers().empty());
@@ -145,7 +149,8 @@ TEST_F(ServiceToolTest, ManagerRunsEnabledItemsOfOneTypeInOrder) {
     site.Put("/1.dat", "one");
     site.Put("/3.dat", "three");
     TServerInfo info;
-    auto add = [&](const std::string& name, TutDownType type, bool enable, const std::string& path) {
+    auto add = [&](const std::string& name, TutDownType type, bool enable,
+                   const std::string& path) {
         TUpdateItem& item = info.UpdateItems.Add();
         item.FileName = name;
         item.Url = site.Url(path);
@@ -163,16 +168,19 @@ TEST_F(ServiceToolTest, ManagerRunsEnabledItemsOfOneTypeInOrder) {
     manager.HomePath = Home();
     manager.ResourcePath = "Data";
     std::vector<std::string> log;
-    manager.OnFileBegin = [&](TUpdateManager& m) { log.push_back(m.ActiveItem() ? "active?" : "file begin"); };
+    manager.OnFileBegin = [&](TUpdateManager& m) {
+        log.push_back(m.ActiveItem() ? "active?" : "file begin");
+    };
     manager.OnFileEnd = [&](TUpdateManager&) { log.push_back("file end"); };
     manager.OnPrint = [&](TUpdateItem&, const std::string& text) { log.push_back(text); };
     manager.OnBeginUpdateItem = [&](TUpdateItem&, std::int64_t) { log.push_back("item begin"); };
     manager.DownloadBy(dtSystem);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "file begin", "正在检查：1.dat", "正在更新：1.dat", "更新完成：1.dat", "file end",
-                       "file begin", "正在检查：2.dat", "正在更新：2.dat", "更新失败：2.dat", "file end",
-                       "file begin", "正在检查：..", "file end",
-                       "file begin", "正在检查：3.dat", "正在更新：3.dat", "更新完成：3.dat", "file end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{
+                  "file begin", "正在检查：1.dat", "正在更新：1.dat", "更新完成：1.dat", "file end",
+                  "file begin", "正在检查：2.dat", "正在更新：2.dat", "更新失败：2.dat", "file end",
+                  "file begin", "正在检查：..", "file end", "file begin", "正在检查：3.dat",
+                  "正在更新：3.dat", "更新完成：3.dat", "file end"}));
     EXPECT_EQ(ReadFile(game / "Data" / "Sound" / "1.dat"), "one");
     EXPECT_EQ(ReadFile(game / "Data" / "Sound" / "3.dat"), "three");
     EXPECT_FALSE(std::filesystem::exists(game / "Data" / "Sound" / "bg.dat"));

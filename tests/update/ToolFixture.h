@@ -45,7 +45,9 @@ protected:
     void Record(TUpdateTool& tool) {
         tool.HomePath = Home();
         tool.ResourcePath = "Data";
-        tool.OnPrint = [this](TUpdateItem&, const std::string& value) { events.push_back("print " + value); };
+        tool.OnPrint = [this](TUpdateItem&, const std::string& value) {
+            events.push_back("print " + value);
+        };
         tool.OnProgress = [this](TUpdateItem&, std::int64_t all, std::int64_t position) {
             progress.emplace_back(all, position);
         };

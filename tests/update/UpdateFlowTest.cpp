@@ -1,13 +1,12 @@
 // The update flow against a loopback site, with a host that records what the controller and
 // the window are asked to do.
-#include "tests/update/ToolFixture.h"
-
 #include <fstream>
 
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/update/UpdateFlow.h"
 #include "launcher/update/UpdateSites.h"
+#include "tests/update/ToolFixture.h"
 #include "tools/pack/EmbeddedFileList.h"
 #include "tools/pack/LauncherPacker.h"
 
@@ -26,14 +25,18 @@ public:
     void Print(TMessageType type, const std::string& message) override {
         calls.push_back((type == mtError ? "error " : "print ") + message);
     }
-    void ResetOverallBars(std::int64_t maximum) override { calls.push_back("overall 0.." + std::to_string(maximum)); }
+    void ResetOverallBars(std::int64_t maximum) override {
+        calls.push_back("overall 0.." + std::to_string(maximum));
+    }
     void StepOverallBars() override { calls.push_back("overall step"); }
     void SetCurrentBars(std::int64_t maximum, std::int64_t position) override {
         current.emplace_back(maximum, position);
     }
     void FillCurrentBars() override { calls.push_back("current full"); }
     void Terminate() override { calls.push_back("terminate"); }
-    void CreateDesktopShortcut(const std::filesystem::path&) override { calls.push_back("shortcut"); }
+    void CreateDesktopShortcut(const std::filesystem::path&) override {
+        calls.push_back("shortcut");
+    }
     void StartSpeedMonitor() override { calls.push_back("speed monitor"); }
     void CheckVerEnded() override { calls.push_back("ended"); }
 
@@ -63,7 +66,8 @@ protected:
         state.LauncherPath = launcherPath;
         state.RunScript = [this](const TSelfUpdateScript& script) { scripts.push_back(script); };
     }
-    TUpdateItem& Add(const std::string& name, TutDownType type, TupDownKind kind, const std::string& path) {
+    TUpdateItem& Add(const std::string& name, TutDownType type, TupDownKind kind,
+                     const std::string& path) {
         TUpdateItem& item = info.UpdateItems.Add();
         item.FileName = name;
         item.Url = site.Url(path);
@@ -72,7 +76,9 @@ protected:
         item.DownKind = kind;
         return item;
     }
-    static std::string Text(std::string_view protectedText) { return DecodeProtectedText(protectedText); }
+    static std::string Text(std::string_view protectedText) {
+        return DecodeProtectedText(protectedText);
+    }
 
     test::TempFolder launcherFolder{"update launcher"};
     std::filesystem::path launcherPath = launcherFolder / "launcher";
@@ -93,7 +99,8 @@ TEST_F(UpdateFlowTest, SystemThenBackgroundFilesOnTheFlowThread) {
     site.Put("/s1", "system one");
     site.Put("/bg", "background");
     site.Put("/album", "picSign: 'P'");
-    site.Put("/picture/detail/P", R"("picture_name":"p1","img_src_ac":")" + site.Url("/p1.bmp") + "\"");
+    site.Put("/picture/detail/P",
+             R"("picture_name":"p1","img_src_ac":")" + site.Url("/p1.bmp") + "\"");
     site.Put("/p1.bmp", test::MakePayloadBitmap("from the album", 8));
     Add("s1.dat", dtSystem, dkHttp, "/s1");
     Add("bg.dat", dtBackground, dkHttp, "/bg");
@@ -104,12 +111,12 @@ TEST_F(UpdateFlowTest, SystemThenBackgroundFilesOnTheFlowThread) {
     flow.Start();
     flow.Wait();
     EXPECT_EQ(host.FlowCalls(),
-              (std::vector<std::string>{"check server info", "shortcut", "overall 0..3", "current full",
-                                        "overall step", "current full", "overall step", "current full",
-                                        "overall step", "print " + Text(protected_text::kSysFilesDone),
-                                        "overall 0..1", "current full", "overall step",
-                                        "print " + Text(protected_text::kBgFilesDone), "speed monitor",
-                                        "ended"}));
+              (std::vector<std::string>{
+                  "check server info", "shortcut", "overall 0..3", "current full", "overall step",
+                  "current full", "overall step", "current full", "overall step",
+                  "print " + Text(protected_text::kSysFilesDone), "overall 0..1", "current full",
+                  "overall step", "print " + Text(protected_text::kBgFilesDone), "speed monitor",
+                  "ended"}));
     EXPECT_EQ(ReadFile(game / "Files" / "s1.dat"), "system one");
     EXPECT_EQ(ReadFile(game / "Files" / "s3.dat"), "from the album");
     EXPECT_EQ(ReadFile(game / "Files" / "bg.dat"), "background");
@@ -121,7 +128,8 @@ TEST_F(UpdateFlowTest, SystemThenBackgroundFilesOnTheFlowThread) {
     EXPECT_FALSE(std::filesystem::exists(game / "Files" / "ondemand.dat"));
     // Each file starts its current bar at 0 of 100; the album's item begins with 1 picture.
     EXPECT_EQ(host.current.front(), (std::pair<std::int64_t, std::int64_t>{100, 0}));
-    EXPECT_NE(std::find(host.current.begin(), host.current.end(), std::pair<std::int64_t, std::int64_t>{1, -1}),
+    EXPECT_NE(std::find(host.current.begin(), host.current.end(),
+                        std::pair<std::int64_t, std::int64_t>{1, -1}),
               host.current.end());
 }
 
@@ -149,13 +157,15 @@ TEST_F(SelfUpdateTest, PlainLauncherIsCheckedAndHandedToTheScript) {
     EXPECT_EQ(ReadFile(script.Sources[0]), "new launcher");
     // The extraction folder is the temporary folder itself, so no "rm -rf" line.
     EXPECT_EQ(script.ExtractFolder, tmp.path().string() + "/");
-    for (const std::string& line : SelfUpdateScriptLines(script)) EXPECT_EQ(line.find("rm -rf"), std::string::npos);
+    for (const std::string& line : SelfUpdateScriptLines(script))
+        EXPECT_EQ(line.find("rm -rf"), std::string::npos);
     EXPECT_EQ(host.calls.back(), "terminate");
     std::filesystem::remove(script.Sources[0]);
 }
 
 TEST_F(SelfUpdateTest, ArchivedLauncherMovesEveryFile) {
-    SetUpSelfUpdate(test::MakeZip({{"new.exe", "new launcher"}, {"res/x.dat", "x"}}), Md5Of("new launcher"), true);
+    SetUpSelfUpdate(test::MakeZip({{"new.exe", "new launcher"}, {"res/x.dat", "x"}}),
+                    Md5Of("new launcher"), true);
     EXPECT_TRUE(TUpdateFlow(host, state).UpdateMySelf());
     ASSERT_EQ(scripts.size(), 1u);
     const TSelfUpdateScript& script = scripts[0];
@@ -204,13 +214,15 @@ TEST_F(UpdateFlowTest, EmbeddedFilesOfThePackedLauncherAreReleased) {
     input.Launcher = launcherPath;
     input.Config = TLauncherConfig{};
     input.Skin = test::Bytes("skin bytes");
-    input.Payload = BuildEmbeddedBlock({{"$Sound", launcherFolder / "files" / "patch.txt", true, false}});
+    input.Payload =
+        BuildEmbeddedBlock({{"$Sound", launcherFolder / "files" / "patch.txt", true, false}});
     state.LauncherPath = launcherFolder / "packed";
     PackLauncher(input, state.LauncherPath);
     TUpdateFlow(host, state).ReleaseLauncherEmbeddedFiles();
     EXPECT_EQ(ReadFile(game / "Data" / "Sound" / "patch.txt"), "embedded");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"print " + Text(protected_text::kEmbeddedReleaseStart),
-                                                    "print " + Text(protected_text::kEmbeddedReleaseDone)}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"print " + Text(protected_text::kEmbeddedReleaseStart),
+                                        "print " + Text(protected_text::kEmbeddedReleaseDone)}));
     input.Payload.clear();
     PackLauncher(input, state.LauncherPath);
     host.calls.clear();

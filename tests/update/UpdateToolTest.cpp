@@ -1,8 +1,7 @@
 // The HTTP tool's cycle against a loopback site: freshness check, download, MD5 check and
 // installation, plain and archived, with the failures that must leave the old file intact.
-#include "tests/update/ToolFixture.h"
-
 #include "launcher/update/HttpClient.h"
+#include "tests/update/ToolFixture.h"
 
 namespace torvane {
 namespace {

@@ -42,8 +42,8 @@ std::string Ansi(const std::string& utf8, const std::filesystem::path& source) {
     try {
         return platform::Utf8ToAnsi(utf8);
     } catch (const platform::ConversionError&) {
-        throw TEmbedListError(source.string() + ": \"" + utf8 + "\" cannot be written in the code page " +
-                              platform::AnsiCodePage());
+        throw TEmbedListError(source.string() + ": \"" + utf8 +
+                              "\" cannot be written in the code page " + platform::AnsiCodePage());
     }
 }
 

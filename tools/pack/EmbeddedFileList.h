@@ -17,8 +17,8 @@ public:
 };
 
 struct TEmbeddedFileSpec {
-    std::string Folder;                // target folder as the launcher reads it (UTF-8)
-    std::filesystem::path Source;      // the file to embed; its file name is recorded
+    std::string Folder;            // target folder as the launcher reads it (UTF-8)
+    std::filesystem::path Source;  // the file to embed; its file name is recorded
     bool Compressed = false;
     bool Overwrite = false;
 };
