@@ -87,7 +87,8 @@ void ReleaseRecord(std::istream& in, const TEmbeddedFileHeader& header,
                    const TGameFolders& folders) {
     std::string name;
     try {
-        name = platform::AnsiToUtf8(FileNamePart(header.FileName));
+        // Converted first: a trailing byte of a double-byte character may look like '\'.
+        name = std::string(FileNamePart(platform::AnsiToUtf8(header.FileName)));
         std::string folder = ResolveGameFolder(folders.GameDir, folders.ResourceDir,
                                                platform::AnsiToUtf8(header.Folder));
         if (name.empty() || name == "." || name == "..")

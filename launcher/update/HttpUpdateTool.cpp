@@ -1,5 +1,7 @@
 #include "launcher/update/HttpUpdateTool.h"
 
+#include <algorithm>
+
 #include "launcher/log/Log.h"
 #include "launcher/update/HttpClient.h"
 #include "launcher/update/UpdateSites.h"
@@ -17,7 +19,8 @@ THttpUpdateTool::THttpUpdateTool(TUpdateItem& item) : TUpdateTool(item), FUrl(it
 bool THttpUpdateTool::DoDownload() {
     FPosition = 0;
     THttpEvents events;
-    events.OnDocBegin = [this](std::int64_t length) { FAllSize = length; };
+    // An unknown length counts as 0.
+    events.OnDocBegin = [this](std::int64_t length) { FAllSize = std::max<std::int64_t>(length, 0); };
     events.OnDocData = [this](std::size_t length) {
         FPosition += static_cast<std::int64_t>(length);
         Progress(FAllSize, FPosition);

@@ -39,7 +39,12 @@ bool TUpdateFlow::UpdateMySelf() {
     item.Path = "\\";
     item.FileName = info.LoginVerFile;
     item.Code = info.LoginVerMD5;
-    std::unique_ptr<TUpdateTool> tool = TUpdateTool::CreateTool(item);
+    std::unique_ptr<TUpdateTool> tool;
+    try {
+        tool = TUpdateTool::CreateTool(item);
+    } catch (const std::exception& error) {
+        TLogger::AddLog(DecodeProtectedText(protected_text::kSelfUpdateFailedLog) + error.what());
+    }
     if (!tool) return false;
     const std::string home = WithTrailingDelimiter(FState.GameDir);
     tool->HomePath = home;

@@ -30,7 +30,15 @@ TUpdateFlow::~TUpdateFlow() {
 }
 
 void TUpdateFlow::Start() {
-    FThread = std::thread([this] { CheckVerTimer(); });
+    FThread = std::thread([this] {
+        // Nothing may escape the thread; the check ends either way.
+        try {
+            CheckVerTimer();
+        } catch (const std::exception& error) {
+            TLogger::AddLog(std::string("update check failed: ") + error.what(), llError);
+            FHost.CheckVerEnded();
+        }
+    });
 }
 
 void TUpdateFlow::Wait() {

@@ -64,12 +64,15 @@ TEST_F(EmbeddedFilesTest, RecordsFollowTheirFlags) {
         {"", "x\\y\\replace.txt", "new replace", false, true},
         {"$Sound", "a.wav", "sound", true},
         {".\\Map", "m.map", "map"},
+        // GBK: the second byte of this character is the byte of '\'.
+        {"", "dir\\\xB1\x5C.txt", "gbk name"},
     }));
     EXPECT_FALSE(std::filesystem::exists(game / "Empty"));
     EXPECT_EQ(ReadFile(game / "keep.txt"), "old keep");
     EXPECT_EQ(ReadFile(game / "replace.txt"), "new replace");
     EXPECT_EQ(ReadFile(game / "Data" / "Sound" / "a.wav"), "sound");
     EXPECT_EQ(ReadFile(game / "Map" / "m.map"), "map");
+    EXPECT_EQ(ReadFile(game / "盶.txt"), "gbk name");
 }
 
 TEST_F(EmbeddedFilesTest, ReleasedZipUnpacksIntoItsFolder) {

@@ -151,12 +151,7 @@ TEST_F(ServiceToolTest, ManagerRunsEnabledItemsOfOneTypeInOrder) {
     TServerInfo info;
     auto add = [&](const std::string& name, TutDownType type, bool enable,
                    const std::string& path) {
-        TUpdateItem& item = info.UpdateItems.Add();
-        item.FileName = name;
-        item.Url = site.Url(path);
-        item.Path = "$Sound";
-        item.DownType = type;
-        item.SetEnable(enable);
+        AddItem(info, name, path, "$Sound", type).SetEnable(enable);
     };
     add("1.dat", dtSystem, true, "/1.dat");
     add("bg.dat", dtBackground, true, "/1.dat");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/MD5.h"
+#include "launcher/serverlist/ServerInfo.h"
 #include "launcher/update/UpdateTool.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/update/Fixtures.h"
@@ -37,6 +38,18 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
             names.push_back(entry.path().filename().string());
         return names;
+    }
+
+    // Appends an item fetched from the site's `path` into `folder`.
+    TUpdateItem& AddItem(TServerInfo& info, const std::string& name, const std::string& path,
+                         const std::string& folder, TutDownType type, TupDownKind kind = dkHttp) {
+        TUpdateItem& item = info.UpdateItems.Add();
+        item.FileName = name;
+        item.Url = site.Url(path);
+        item.Path = folder;
+        item.DownType = type;
+        item.DownKind = kind;
+        return item;
     }
 
     static std::string Md5Of(const std::string& text) { return MD5Text(Bytes(text)); }

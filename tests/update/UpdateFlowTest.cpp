@@ -68,13 +68,7 @@ protected:
     }
     TUpdateItem& Add(const std::string& name, TutDownType type, TupDownKind kind,
                      const std::string& path) {
-        TUpdateItem& item = info.UpdateItems.Add();
-        item.FileName = name;
-        item.Url = site.Url(path);
-        item.Path = "Files";
-        item.DownType = type;
-        item.DownKind = kind;
-        return item;
+        return AddItem(info, name, path, "Files", type, kind);
     }
     static std::string Text(std::string_view protectedText) {
         return DecodeProtectedText(protectedText);
