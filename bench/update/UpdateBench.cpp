@@ -78,7 +78,7 @@ void BM_UpdateManager(benchmark::State& state) {
         item.Url = bench.site.Url("/f" + std::to_string(i));
         item.FileName = "f" + std::to_string(i);
         item.Path = "\\";
-        item.Code = code;
+        if (state.range(0) != 0) item.Code = code;
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,6 +94,7 @@ void BM_UpdateManager(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CurlOneAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_UpdateManager)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Argument 1: the items carry their MD5, so every download is checked before it is installed.
+BENCHMARK(BM_UpdateManager)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -20,7 +20,9 @@ bool THttpUpdateTool::DoDownload() {
     FPosition = 0;
     THttpEvents events;
     // An unknown length counts as 0.
-    events.OnDocBegin = [this](std::int64_t length) { FAllSize = std::max<std::int64_t>(length, 0); };
+    events.OnDocBegin = [this](std::int64_t length) {
+        FAllSize = std::max<std::int64_t>(length, 0);
+    };
     events.OnDocData = [this](std::size_t length) {
         FPosition += static_cast<std::int64_t>(length);
         Progress(FAllSize, FPosition);
