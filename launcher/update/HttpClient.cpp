@@ -1,0 +1,148 @@
+#include "launcher/update/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "platform/CodePage.h"
+
+namespace torvane {
+namespace {
+
+std::atomic<bool> gAborted{false};
+
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStallSeconds = 60;
+// Text pages are small; a larger one is not a page the tools know.
+constexpr std::size_t kTextLimit = 16u << 20;
+
+struct TCurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
+
+struct TFileDeleter {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+struct TTransfer {
+    CURL* Handle;
+    const THttpEvents* Events;
+    std::FILE* File = nullptr;
+    std::string* Text = nullptr;
+    bool Begun = false;
+    bool WriteFailed = false;
+};
+
+void BeginOnce(TTransfer& transfer) {
+    if (transfer.Begun) return;
+    transfer.Begun = true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(transfer.Handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (transfer.Events && transfer.Events->OnDocBegin) transfer.Events->OnDocBegin(length);
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<TTransfer*>(user);
+    std::string_view line(data, size * count);
+    long status = 0;
+    curl_easy_getinfo(transfer.Handle, CURLINFO_RESPONSE_CODE, &status);
+    // The blank line ends a header block; a redirect's block is not the document's.
+    if ((line == "\r\n" || line == "\n") && status >= 200 && status < 300) BeginOnce(transfer);
+    return size * count;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<TTransfer*>(user);
+    std::size_t length = size * count;
+    BeginOnce(transfer);
+    if (transfer.File) {
+        if (std::fwrite(data, 1, length, transfer.File) != length) {
+            transfer.WriteFailed = true;
+            return 0;
+        }
+    } else {
+        if (transfer.Text->size() + length > kTextLimit) return 0;
+        transfer.Text->append(data, length);
+    }
+    if (transfer.Events && transfer.Events->OnDocData) transfer.Events->OnDocData(length);
+    return length;
+}
+
+int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return gAborted.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+TCurl NewRequest(const std::string& url, TTransfer& transfer) {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    TCurl handle(initialised ? curl_easy_init() : nullptr);
+    if (!handle) throw EHttpError("cannot start an HTTP request for " + url);
+    CURL* h = handle.get();
+    transfer.Handle = h;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kUpdateUserAgent);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    return handle;
+}
+
+// Runs the request and returns its status; throws EHttpError naming the address and the reason.
+long Perform(const std::string& url, TTransfer& transfer) {
+    if (gAborted.load()) throw EHttpError(url + ": downloads were stopped");
+    TCurl handle = NewRequest(url, transfer);
+    CURLcode result = curl_easy_perform(handle.get());
+    if (transfer.WriteFailed) throw EHttpError(url + ": cannot write the received data");
+    if (result != CURLE_OK) throw EHttpError(url + ": " + curl_easy_strerror(result));
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300)
+        throw EHttpError(url + ": HTTP status " + std::to_string(status));
+    BeginOnce(transfer);
+    if (transfer.Events && transfer.Events->OnDocEnd) transfer.Events->OnDocEnd();
+    return status;
+}
+
+}  // namespace
+
+void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
+                   const THttpEvents& events) {
+    std::unique_ptr<std::FILE, TFileDeleter> out(std::fopen(file.c_str(), "wb"));
+    if (!out) throw EHttpError("cannot create " + file.string());
+    TTransfer transfer{nullptr, &events};
+    transfer.File = out.get();
+    Perform(url, transfer);
+    if (std::fflush(out.get()) != 0) throw EHttpError("cannot write " + file.string());
+}
+
+std::optional<std::string> HttpGetText(const std::string& url) {
+    std::string body;
+    TTransfer transfer{nullptr, nullptr};
+    transfer.Text = &body;
+    try {
+        if (Perform(url, transfer) != 200) return std::nullopt;
+        return platform::AnsiToUtf8(body);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void AbortDownloads() {
+    gAborted.store(true);
+}
+
+}  // namespace torvane

@@ -1,0 +1,48 @@
+// Public. Blocking HTTP GETs of the update tools through libcurl. Each call is
+// independent; safe from any thread.
+//
+// Only http and https are spoken (redirects included, at most 5). A transfer fails on a
+// status other than 2xx, a body shorter than its announced length, a connection that
+// stalls for a minute, or AbortDownloads().
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace torvane {
+
+// Every request of the update tools announces itself as this browser.
+inline constexpr const char* kUpdateUserAgent =
+    "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
+
+class EHttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct THttpEvents {
+    // Once the headers are in: the announced content length, -1 when none was given.
+    std::function<void(std::int64_t contentLength)> OnDocBegin;
+    // After each block of the body has been written.
+    std::function<void(std::size_t blockLength)> OnDocData;
+    // After the whole body arrived.
+    std::function<void()> OnDocEnd;
+};
+
+// GETs `url` into `file` (created anew), streaming block by block.
+// Throws EHttpError naming the address and the reason; `file` may then hold a part.
+void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
+                   const THttpEvents& events = {});
+
+// GETs `url` as text decoded from the ANSI code page (UTF-8 result); none on any failure
+// (status not 200, transfer error, bytes invalid in the code page).
+std::optional<std::string> HttpGetText(const std::string& url);
+
+// Makes every running and later transfer fail at once; for a launcher that is closing.
+void AbortDownloads();
+
+}  // namespace torvane
