@@ -1,6 +1,8 @@
 #include "launcher/account/connection/LoginConnection.h"
 
 #include <cerrno>
+#include <stdexcept>
+#include <system_error>
 
 #include "launcher/account/EDcode.h"
 #include "launcher/account/socket/uSocket.h"
@@ -45,7 +47,14 @@ void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
     FClientSocket.Address = ip;
     FClientSocket.Port = port;
     status_.Print(mtWaringin, DecodeProtectedText(protected_text::kLoginConnecting));
-    FClientSocket.Open();
+    // An address the socket cannot use fails the attempt as a connection error would.
+    try {
+        FClientSocket.Open();
+    } catch (const std::system_error& e) {
+        LoginSocketError(WinSockErrorFromErrno(e.code().value()));
+    } catch (const std::invalid_argument&) {
+        LoginSocketError(WinSockErrorFromErrno(EINVAL));
+    }
 }
 
 void TLoginConnection::Close() { FClientSocket.Close(); }
