@@ -1,0 +1,74 @@
+// Test support for the account dialogs: an offscreen application, a settable clock and
+// recorders standing in for the message boxes and the controller's senders.
+#pragma once
+
+#include <QApplication>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/account/connection/AccountRequests.h"
+#include "launcher/account/dialogs/AccountPrompts.h"
+
+namespace torvane::test {
+
+inline QApplication& WidgetApplication() {
+    static int argc = 1;
+    static char name[] = "torvane-dialog-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+struct ManualClock {
+    std::uint32_t now = 100000;
+    TTickClock Clock() {
+        return [this] { return now; };
+    }
+};
+
+struct TPrompt {
+    std::string caption;  // empty for the hint form
+    std::string text;
+    bool errorIcon = false;
+    QWidget* focus = nullptr;  // the application's focus when the box appeared
+};
+
+struct RecordingPrompts : IAccountPrompts {
+    std::vector<TPrompt> prompts;
+    std::function<void()> onPrompt;  // runs while the box "is shown"
+    void MessageBox(const std::string& caption, const std::string& text, bool errorIcon) override {
+        prompts.push_back({caption, text, errorIcon, QApplication::focusWidget()});
+        if (onPrompt) onPrompt();
+    }
+    void HintBox(const std::string& text) override {
+        prompts.push_back({"", text, false, QApplication::focusWidget()});
+        if (onPrompt) onPrompt();
+    }
+    std::string LastText() const { return prompts.empty() ? "" : prompts.back().text; }
+};
+
+struct RecordingRequests : IAccountRequests {
+    std::vector<TUserEntry> registered;
+    std::vector<std::array<std::string, 3>> changes;
+    std::vector<TGetBackPasswordFields> getBacks;
+    void SendUpdateAccount(const TUserEntry& ue) override { registered.push_back(ue); }
+    void SendChgPw(const std::string& a, const std::string& p, const std::string& n) override {
+        changes.push_back({a, p, n});
+    }
+    void SendGetBackPassword(const TGetBackPasswordFields& f) override { getBacks.push_back(f); }
+    std::size_t Count() const { return registered.size() + changes.size() + getBacks.size(); }
+};
+
+// Shows a dialog and makes it the active window, so focus moves are real.
+inline void ShowActive(QWidget& widget) {
+    widget.show();
+    widget.activateWindow();
+    QApplication::setActiveWindow(&widget);
+    QApplication::processEvents();
+}
+
+}  // namespace torvane::test
