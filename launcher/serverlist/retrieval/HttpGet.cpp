@@ -11,12 +11,13 @@ struct TTransfer {
     std::string body;
     bool tooLarge = false;
     const std::atomic<bool>* cancel = nullptr;
+    std::size_t maxBodySize = kMaxHttpBodySize;
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<TTransfer*>(user);
     const std::size_t bytes = size * count;
-    if (transfer->body.size() + bytes > kMaxHttpBodySize) {
+    if (transfer->body.size() + bytes > transfer->maxBodySize) {
         transfer->tooLarge = true;
         return 0;
     }
@@ -61,7 +62,7 @@ void Configure(CURL* curl, const std::string& url, THttpClientKind kind, TTransf
 }  // namespace
 
 std::string HttpGet(const std::string& url, THttpClientKind kind,
-                    const std::atomic<bool>* cancel) {
+                    const std::atomic<bool>* cancel, std::size_t maxBodySize) {
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl) throw EHttpError("cannot create an HTTP client");
     std::unique_ptr<curl_slist, TListDeleter> headers;
@@ -71,11 +72,11 @@ std::string HttpGet(const std::string& url, THttpClientKind kind,
     }
     TTransfer transfer;
     transfer.cancel = cancel;
+    transfer.maxBodySize = maxBodySize;
     Configure(curl.get(), url, kind, transfer, headers.get());
     const CURLcode result = curl_easy_perform(curl.get());
     if (transfer.tooLarge) {
-        throw EHttpError(url + ": the answer exceeds " + std::to_string(kMaxHttpBodySize) +
-                         " bytes");
+        throw EHttpError(url + ": the answer exceeds " + std::to_string(maxBodySize) + " bytes");
     }
     if (result != CURLE_OK) throw EHttpError(url + ": " + curl_easy_strerror(result));
     long status = 0;

@@ -28,9 +28,10 @@ inline constexpr const char* kPlainUserAgent = "Mozilla/3.0 (compatible; Indy Li
 inline constexpr std::size_t kMaxHttpBodySize = 64u << 20;
 
 // GETs url (http or https only; redirects followed within those) and returns the body of
-// a 2xx answer. Throws EHttpError for any other outcome, a body beyond kMaxHttpBodySize,
-// or when *cancel becomes true.
+// a 2xx answer. Throws EHttpError for any other outcome, a body beyond maxBodySize, or
+// when *cancel becomes true.
 std::string HttpGet(const std::string& url, THttpClientKind kind,
-                    const std::atomic<bool>* cancel = nullptr);
+                    const std::atomic<bool>* cancel = nullptr,
+                    std::size_t maxBodySize = kMaxHttpBodySize);
 
 }  // namespace torvane
