@@ -32,7 +32,7 @@ TEST(AccountDialogs, PlaceTheDialogOverTheMainWindow) {
 class AccountDialogsOnline : public ::testing::Test {
 protected:
     AccountDialogsOnline() {
-        test::WidgetApplication();
+        test::TestApp();
         connection.Connect("127.0.0.1", sim.Port());
         EXPECT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
     }
@@ -121,7 +121,7 @@ TEST_F(AccountDialogsOnline, RegisterChangeAndRecoverAnAccount) {
 }
 
 TEST(AccountDialogsWire, SendTheExactAccountRecord) {
-    test::WidgetApplication();
+    test::TestApp();
     test::LoopbackPeer peer;
     TuClientSocket socket;
     test::RecordingStatus status;
@@ -166,7 +166,7 @@ namespace torvane {
 namespace {
 
 TEST(FrmMessageBox, ShowsItsHintAndClosesWithItsResults) {
-    test::WidgetApplication();
+    test::TestApp();
     TFrmMessageBox box;
     EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(box.LabelHintMsg->text(), "此功能暂未开放！！！");

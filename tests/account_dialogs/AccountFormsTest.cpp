@@ -16,7 +16,7 @@ using test::RecordingRequests;
 
 class AccountForms : public ::testing::Test {
 protected:
-    AccountForms() { test::WidgetApplication(); }
+    AccountForms() { test::TestApp(); }
     test::ManualClock clock;
     RecordingPrompts prompts;
     RecordingRequests requests;

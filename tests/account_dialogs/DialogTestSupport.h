@@ -1,4 +1,4 @@
-// Test support for the account dialogs: an offscreen application, a settable clock and
+// Test support for the account dialogs: a settable clock and
 // recorders standing in for the message boxes and the controller's senders.
 #pragma once
 
@@ -12,16 +12,9 @@
 
 #include "launcher/account/connection/AccountRequests.h"
 #include "launcher/account/dialogs/AccountPrompts.h"
+#include "tests/ui/QtTestApp.h"
 
 namespace torvane::test {
-
-inline QApplication& WidgetApplication() {
-    static int argc = 1;
-    static char name[] = "torvane-dialog-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 struct ManualClock {
     std::uint32_t now = 100000;

@@ -1,8 +1,6 @@
 // Test support: a controller stand-in that keeps the launcher-wide state the retrieval
-// writes, a configuration record built in memory, and a temporary game folder.
+// writes, and a configuration record built in memory.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstring>
 #include <optional>
@@ -98,25 +96,5 @@ inline TLauncherConfig MakeConfig(std::string_view listUrl, std::string_view lis
     SetText(c.NewsPage, "http://news.example/");
     return c;
 }
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("torvane-retrieval-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    std::filesystem::path path_;
-};
 
 }  // namespace torvane::test

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
+#include "tests/chores/TempFolder.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 #include "tests/serverlist_retrieval/TestSite.h"
 #include "tests/usocket/EventLoopWait.h"
@@ -28,18 +28,11 @@ const std::string kDocument = platform::Utf8ToAnsi(
     "[CONFIG]\r\n"
     "刷新间隔=60\r\n");
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 class ServerListRetrieval : public ::testing::Test {
 protected:
     ServerListRetrieval() {
         test::TestApplication();
-        host.gameDir = game.Path() / "game";
+        host.gameDir = game.path() / "game";
         std::filesystem::create_directories(dataDir);
     }
 
@@ -55,7 +48,7 @@ protected:
 
     test::TestSite main, backup;
     test::TempFolder game;
-    std::filesystem::path dataDir = game.Path() / "data";
+    std::filesystem::path dataDir = game.path() / "data";
     TServerInfo info;
     test::RecordingHost host{info};
     std::unique_ptr<TServerListRetrieval> retrieval;
@@ -82,8 +75,8 @@ TEST_F(ServerListRetrieval, FetchesTheRemoteListAndItsSideFiles) {
     EXPECT_EQ(host.addresses.PakListUrl, main.Base() + "/lists/deep/Config/pak.txt");
     EXPECT_EQ(host.pakLines, (std::vector<std::string>{"line1", "line2"}));
     EXPECT_EQ(host.pakResourceDir, "Res\\Mini\\");
-    EXPECT_EQ(ReadFile(dataDir / "ItemDescList.txt"), "items");
-    EXPECT_EQ(ReadFile(dataDir / "lsDefaultItemFilter.txt"), "filter");
+    EXPECT_EQ(test::ReadFile(dataDir / "ItemDescList.txt"), "items");
+    EXPECT_EQ(test::ReadFile(dataDir / "lsDefaultItemFilter.txt"), "filter");
     EXPECT_TRUE(std::filesystem::is_directory(host.gameDir / "Res/Mini"));
     EXPECT_EQ(host.appliedServers.back(), (std::vector<std::string>{"East One", "East Two"}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"ApplyServerInfo", "ReadClientSettings"}));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "launcher/account/connection/LoginConnection.h"
 #include "launcher/account/socket/uSocket.h"
@@ -13,6 +12,7 @@
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
 #include "tests/account_login/LoginTestSupport.h"
+#include "tests/chores/TempFolder.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 #include "tests/serverlist_retrieval/TestSite.h"
 
@@ -21,13 +21,6 @@ namespace {
 
 namespace pt = protected_text;
 using test::RunEventsUntil;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The micro-client service's side: what it was told and which packages it loaded.
 struct RecordingPackage : IMiniClientPackage {
@@ -61,7 +54,7 @@ class ServerSelection : public ::testing::Test {
 protected:
     ServerSelection() {
         test::TestApplication();
-        host.gameDir = game.Path();
+        host.gameDir = game.path();
         host.resourceDir = "Res\\";
     }
 
@@ -74,7 +67,7 @@ protected:
         item.Active = false;
         return item;
     }
-    std::filesystem::path MiniVerFile() { return game.Path() / "Res" / "MiniVer.dat"; }
+    std::filesystem::path MiniVerFile() { return game.path() / "Res" / "MiniVer.dat"; }
 
     test::TempFolder game;
     TServerInfo info;
@@ -189,7 +182,7 @@ TEST_F(ServerSelection, LoadsAndSavesTheMicroClientPackage) {
     EXPECT_EQ(package.password, "minipw");
     EXPECT_EQ(package.resSite, item.MiniUrl);
     EXPECT_EQ(package.loaded, std::vector<std::string>{std::string("PACK\0\x01", 6)});
-    EXPECT_EQ(ReadFile(MiniVerFile()), std::string("PACK\0\x01", 6));
+    EXPECT_EQ(test::ReadFile(MiniVerFile()), std::string("PACK\0\x01", 6));
     EXPECT_EQ(site.RequestsOf("/mini/MiniVer.dat")[0].userAgent, kBrowserUserAgent);
 }
 
@@ -216,7 +209,7 @@ TEST_F(ServerSelection, TheLastOfTwoQuickSelectionsWins) {
     miniVer.WaitForDownloads();
 
     EXPECT_EQ(package.loaded, std::vector<std::string>{"package B"});
-    EXPECT_EQ(ReadFile(MiniVerFile()), "package B");
+    EXPECT_EQ(test::ReadFile(MiniVerFile()), "package B");
 }
 
 TEST_F(ServerSelection, APackageThatDoesNotLoadIsNotSaved) {

@@ -106,36 +106,31 @@ TLoginReplyAction Simple(std::string_view caption, std::string_view text, TReply
 std::optional<TLoginReplyAction> DescribeLoginReply(const TMsgHeader& header,
                                                     std::string_view encodedBody,
                                                     std::string_view newAccount) {
-    std::optional<TLoginReplyAction> action;
+    const auto on = [](TAccountDialog dialog, TLoginReplyAction action) {
+        action.Dialog = dialog;
+        return action;
+    };
     switch (header.Ident) {
         case kIdentRegisterSucceeded:
-            action = RegisterOk();
-            break;
+            return on(adRegister, RegisterOk());
         case kIdentRegisterFailed:
-            action = RegisterFailed(header.Recog, newAccount);
-            break;
+            return on(adRegister, RegisterFailed(header.Recog, newAccount));
         case kIdentChangePasswordSucceeded:
-            action = Simple(pt::kChangePwdOkCaption, pt::kChangePwdOkText, reCloseDialog);
-            action->Dialog = adChangePassword;
-            return action;
+            return on(adChangePassword,
+                      Simple(pt::kChangePwdOkCaption, pt::kChangePwdOkText, reCloseDialog));
         case kIdentChangePasswordFailed:
-            action = ChangePasswordFailed(header.Recog);
-            action->Dialog = adChangePassword;
-            return action;
-        case kIdentRecoverPasswordSucceeded:
-            action = Simple(pt::kGetBackOkCaption, pt::kGetBackOkText, reSetPassword);
-            action->Password = FromAnsiReplacing(DecodeMsgText(encodedBody));
-            action->Dialog = adGetBackPassword;
-            return action;
+            return on(adChangePassword, ChangePasswordFailed(header.Recog));
+        case kIdentRecoverPasswordSucceeded: {
+            TLoginReplyAction action =
+                Simple(pt::kGetBackOkCaption, pt::kGetBackOkText, reSetPassword);
+            action.Password = FromAnsiReplacing(DecodeMsgText(encodedBody));
+            return on(adGetBackPassword, action);
+        }
         case kIdentRecoverPasswordFailed:
-            action = GetBackPasswordFailed(header.Recog);
-            action->Dialog = adGetBackPassword;
-            return action;
+            return on(adGetBackPassword, GetBackPasswordFailed(header.Recog));
         default:
             return std::nullopt;
     }
-    action->Dialog = adRegister;
-    return action;
 }
 
 }  // namespace torvane
