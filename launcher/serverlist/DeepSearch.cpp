@@ -25,8 +25,8 @@ void TDeepSearch::SearchFolder(const std::string& folder, std::uintmax_t device)
         if (stop_) return;
         std::string name = it->path().filename().string();
         struct stat info {};
-        if (IsPassedOver(name) || lstat(it->path().c_str(), &info) != 0 ||
-            !S_ISDIR(info.st_mode) || info.st_dev != device) {
+        if (IsPassedOver(name) || lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_dev != device) {
             continue;
         }
         std::string child = folder + name;

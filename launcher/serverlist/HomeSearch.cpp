@@ -51,7 +51,8 @@ bool IsGameFolder(const fs::path& folder) {
 }
 
 bool LooksLikeGameFolder(const fs::path& folder) {
-    return IsGameFolder(folder) || (HasChildFolder(folder, "data") && HasChildFolder(folder, "Map"));
+    return IsGameFolder(folder) ||
+           (HasChildFolder(folder, "data") && HasChildFolder(folder, "Map"));
 }
 
 std::vector<std::string> FindCandidateFolders(const std::vector<std::string>& drives) {

@@ -17,8 +17,12 @@ namespace torvane {
 
 // Usual install places below a drive root, in the order they are proposed.
 inline constexpr std::array<std::string_view, 6> kUsualInstallPlaces{
-    "网络游戏/热血传奇/", "Program Files (x86)/盛大游戏/热血传奇/", "Program Files/盛大游戏/热血传奇/",
-    "游戏/盛大游戏/热血传奇/", "热血传奇/", "传奇/"};
+    "网络游戏/热血传奇/",
+    "Program Files (x86)/盛大游戏/热血传奇/",
+    "Program Files/盛大游戏/热血传奇/",
+    "游戏/盛大游戏/热血传奇/",
+    "热血传奇/",
+    "传奇/"};
 
 // The folder's child `name`, matched ignoring ASCII letter case as the game's own platform
 // does; empty when there is none.

@@ -13,10 +13,11 @@ namespace fs = std::filesystem;
 
 // File systems that hold no installed games: pseudo, memory and optical ones.
 const std::set<std::string, std::less<>> kPassedOverTypes{
-    "proc",    "sysfs",   "devtmpfs",  "devpts",  "tmpfs",    "cgroup",     "cgroup2",
-    "securityfs", "debugfs", "tracefs", "mqueue", "hugetlbfs", "pstore",   "bpf",
-    "autofs",  "configfs", "fusectl",  "binfmt_misc", "nsfs", "ramfs",    "squashfs",
-    "iso9660", "udf",     "efivarfs",  "rpc_pipefs", "fuse.portal", "fuse.gvfsd-fuse"};
+    "proc",       "sysfs",       "devtmpfs",       "devpts",   "tmpfs",   "cgroup",
+    "cgroup2",    "securityfs",  "debugfs",        "tracefs",  "mqueue",  "hugetlbfs",
+    "pstore",     "bpf",         "autofs",         "configfs", "fusectl", "binfmt_misc",
+    "nsfs",       "ramfs",       "squashfs",       "iso9660",  "udf",     "efivarfs",
+    "rpc_pipefs", "fuse.portal", "fuse.gvfsd-fuse"};
 
 // Mount tables write space, tab, newline and backslash as three octal digits.
 std::string DecodeMountField(std::string_view field) {

@@ -21,7 +21,6 @@ public:
     // Builds the whole content in memory, then creates or replaces the file.
     // Throws std::runtime_error naming the file when it cannot be written.
     void SaveToFile(const std::filesystem::path& fileName);
-
 };
 
 // The first two layers of the file, before the cipher: the list's XML compressed with zlib

@@ -12,8 +12,8 @@ namespace torvane {
 
 // Where an update file is fetched from.
 enum TupDownKind { dkHttp, dkBAIDUNetDisk, dt360NetDisk, dkFtp, dkAlbum };
-inline constexpr std::array<std::string_view, 5> kDownKindNames{
-    "dkHttp", "dkBAIDUNetDisk", "dt360NetDisk", "dkFtp", "dkAlbum"};
+inline constexpr std::array<std::string_view, 5> kDownKindNames{"dkHttp", "dkBAIDUNetDisk",
+                                                                "dt360NetDisk", "dkFtp", "dkAlbum"};
 
 // When an update file is fetched.
 enum TutDownType { dtSystem, dtBackground, dtDownIfNeed };

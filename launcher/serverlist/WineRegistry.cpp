@@ -9,8 +9,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Key headers as Wine writes them in system.reg (backslashes doubled), lower case.
-constexpr std::string_view kPublisherKeys[] = {"[software\\\\snda\\\\legend of mir]",
-                                               "[software\\\\wow6432node\\\\snda\\\\legend of mir]"};
+constexpr std::string_view kPublisherKeys[] = {
+    "[software\\\\snda\\\\legend of mir]", "[software\\\\wow6432node\\\\snda\\\\legend of mir]"};
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -52,7 +52,8 @@ std::string DecodeRegString(std::string_view quoted) {
         }
         unsigned code = 0;
         int digits = 0;
-        while (digits < 4 && i + 1 < quoted.size() && std::isxdigit(static_cast<unsigned char>(quoted[i + 1]))) {
+        while (digits < 4 && i + 1 < quoted.size() &&
+               std::isxdigit(static_cast<unsigned char>(quoted[i + 1]))) {
             code = code * 16 + HexValue(quoted[++i]);
             ++digits;
         }

@@ -7,7 +7,11 @@ IuApplication* gApplication = nullptr;
 
 }  // namespace
 
-IuApplication* Application() { return gApplication; }
-void SetApplication(IuApplication* application) { gApplication = application; }
+IuApplication* Application() {
+    return gApplication;
+}
+void SetApplication(IuApplication* application) {
+    gApplication = application;
+}
 
 }  // namespace torvane

@@ -61,9 +61,13 @@ TuCollectionItem& TuCollection::Add() {
     return added;
 }
 
-void TuCollection::Delete(int index) { items_.erase(items_.begin() + index); }
+void TuCollection::Delete(int index) {
+    items_.erase(items_.begin() + index);
+}
 
-void TuCollection::Clear() { items_.clear(); }
+void TuCollection::Clear() {
+    items_.clear();
+}
 
 void TuCollection::SetNode(TuTreeNodeView* value) {
     if (value == nullptr) {
@@ -98,6 +102,8 @@ void TuCollection::SetListItems(TuListView* value) {
     value->EndUpdate();
 }
 
-std::string_view TuCollection::ItemClassName() const { return NewItem()->ClassName(); }
+std::string_view TuCollection::ItemClassName() const {
+    return NewItem()->ClassName();
+}
 
 }  // namespace torvane

@@ -35,7 +35,9 @@ void CentreOnScreen(QWidget* form) {
 
 TuForm::TuForm(QWidget* parent) : QWidget(parent) {}
 
-void TuForm::mousePressEvent(QMouseEvent*) { DragOwningWindow(this); }
+void TuForm::mousePressEvent(QMouseEvent*) {
+    DragOwningWindow(this);
+}
 
 TMainForm::TMainForm(bool trueColour, QWidget* parent) : TuForm(parent), trueColour_(trueColour) {
     setWindowFlag(Qt::FramelessWindowHint);
@@ -64,8 +66,9 @@ void TMainForm::LoadFromSkinFiles(const TSkinFiles& files, const TMainFormBindin
     CentreOnScreen(this);
     auto description = files.find(std::string(kSkinDescriptionName));
     if (description != files.end()) {
-        TSkinDescription parsed = ParseSkinDescription(
-            {reinterpret_cast<const char*>(description->second.data()), description->second.size()});
+        TSkinDescription parsed =
+            ParseSkinDescription({reinterpret_cast<const char*>(description->second.data()),
+                                  description->second.size()});
         skinProblems.insert(skinProblems.end(), parsed.problems.begin(), parsed.problems.end());
         ApplyForm(parsed.form);
         BuildControls(parsed, files);
@@ -97,14 +100,17 @@ void TMainForm::BuildControls(const TSkinDescription& description, const TSkinFi
         std::string className = entry.Text("Class").value_or("");
         QWidget* control = CreateSkinControl(className, this);
         if (control == nullptr) {
-            skinProblems.push_back("control " + entry.name + " has unknown class '" + className + "'");
+            skinProblems.push_back("control " + entry.name + " has unknown class '" + className +
+                                   "'");
             continue;
         }
         ApplySkinEntry(control, entry, files);
     }
 }
 
-bool TMainForm::PaintsTranslucent() const { return trueColour_ && seeThrough_; }
+bool TMainForm::PaintsTranslucent() const {
+    return trueColour_ && seeThrough_;
+}
 
 void TMainForm::WireControls(const TMainFormBindings& b) {
     for (TuURLButton* button : Controls<TuURLButton>(this)) {
@@ -119,12 +125,15 @@ void TMainForm::WireControls(const TMainFormBindings& b) {
     for (TuTreeView* tree : Controls<TuTreeView>(this)) {
         tree->clear();
         tree->canChange = [check = b.checkVer] { return !check || !check(); };
-        if (b.treeChangeNode) connect(tree, &QTreeWidget::currentItemChanged, tree,
-                                      [f = b.treeChangeNode](QTreeWidgetItem* item) { f(item); });
-        if (b.treeMouseDown) connect(tree, &QTreeWidget::itemPressed, tree,
-                                     [f = b.treeMouseDown](QTreeWidgetItem* item) { f(item); });
+        if (b.treeChangeNode)
+            connect(tree, &QTreeWidget::currentItemChanged, tree,
+                    [f = b.treeChangeNode](QTreeWidgetItem* item) { f(item); });
+        if (b.treeMouseDown)
+            connect(tree, &QTreeWidget::itemPressed, tree,
+                    [f = b.treeMouseDown](QTreeWidgetItem* item) { f(item); });
         if (b.rememberTree) b.rememberTree(tree);
-        tree->nodeColour = [active = b.serverActive](QTreeWidgetItem* item) -> std::optional<QColor> {
+        tree->nodeColour = [active =
+                                b.serverActive](QTreeWidgetItem* item) -> std::optional<QColor> {
             if (item == nullptr) return std::nullopt;
             if (item->parent() == nullptr) return QColor(Qt::yellow);
             if (!active) return std::nullopt;
@@ -134,7 +143,8 @@ void TMainForm::WireControls(const TMainFormBindings& b) {
     for (TuServerCombobox* box : Controls<TuServerCombobox>(this)) {
         if (dynamic_cast<TuFplCombobox*>(box) != nullptr) continue;
         box->clear();
-        if (b.serverComboboxChange) connect(box, &QComboBox::currentIndexChanged, box, b.serverComboboxChange);
+        if (b.serverComboboxChange)
+            connect(box, &QComboBox::currentIndexChanged, box, b.serverComboboxChange);
     }
     if (!PaintsTranslucent()) return;
     for (TuImage* image : Controls<TuImage>(this)) {

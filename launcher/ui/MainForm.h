@@ -21,8 +21,8 @@ class TuTreeView;
 
 // What the main window binds to the skin's controls; empty handlers are left unbound.
 struct TMainFormBindings {
-    std::function<bool()> checkVer;                       // the start-up check is running
-    std::function<void(TuTreeView*)> rememberTree;        // the controller's TreeView
+    std::function<bool()> checkVer;                 // the start-up check is running
+    std::function<void(TuTreeView*)> rememberTree;  // the controller's TreeView
     std::function<void(QTreeWidgetItem*)> treeChangeNode;
     std::function<void(QTreeWidgetItem*)> treeMouseDown;
     std::function<void(int)> serverComboboxChange;

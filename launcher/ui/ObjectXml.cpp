@@ -141,8 +141,8 @@ std::string ObjectToXml(TuPersistent& object) {
 
 void ObjectFromXml(TuPersistent& object, std::string_view xml) {
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(),
-                                                         pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed =
+        document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
         throw XmlStorageError(std::string("malformed XML at offset ") +
                               std::to_string(parsed.offset) + ": " + parsed.description());

@@ -28,8 +28,8 @@ public:
 
 // Typed front for enumerations stored as their ordinal.
 template <typename E>
-void PublishEnumeration(TuPropertyVisitor& visitor, std::string_view name, E& value,
-                        E defaultValue, std::span<const std::string_view> valueNames) {
+void PublishEnumeration(TuPropertyVisitor& visitor, std::string_view name, E& value, E defaultValue,
+                        std::span<const std::string_view> valueNames) {
     int ordinal = static_cast<int>(value);
     visitor.Enumeration(name, ordinal, static_cast<int>(defaultValue), valueNames);
     value = static_cast<E>(ordinal);

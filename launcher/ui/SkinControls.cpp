@@ -10,10 +10,14 @@
 #include <QStyledItemDelegate>
 #include <QWindow>
 
+#include "launcher/log/Log.h"
+
 namespace torvane {
 namespace {
 
-QColor ToQColor(std::uint32_t argb) { return QColor::fromRgba(argb); }
+QColor ToQColor(std::uint32_t argb) {
+    return QColor::fromRgba(argb);
+}
 
 class NodeColourDelegate : public QStyledItemDelegate {
 public:
@@ -111,7 +115,7 @@ void TuImageButton::WhileDisabled(const std::function<void()>& operation) {
         operation();
     } catch (const std::exception& error) {
         // An exception must not cross the event loop; the button comes back either way.
-        qWarning("%s", error.what());
+        TLogger::AddLog(error.what(), llError);
     }
     setEnabled(true);
 }
@@ -171,7 +175,9 @@ TuWebBrowser::TuWebBrowser(QWidget* parent) : QTextBrowser(parent) {
     });
 }
 
-void TuWebBrowser::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) { ApplyColours(this, entry); }
+void TuWebBrowser::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
+    ApplyColours(this, entry);
+}
 
 void TuWebBrowser::Navigate(const std::string& url) {
     QUrl address(QString::fromStdString(url));
@@ -192,9 +198,26 @@ TuProgressBar::TuProgressBar(QWidget* parent) : QProgressBar(parent) {
 
 void TuProgressBar::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     QPalette palette = this->palette();
-    if (auto colour = entry.Color("BackgroundColor")) palette.setColor(QPalette::Base, ToQColor(*colour));
-    if (auto colour = entry.Color("BarColor")) palette.setColor(QPalette::Highlight, ToQColor(*colour));
+    if (auto colour = entry.Color("BackgroundColor"))
+        palette.setColor(QPalette::Base, ToQColor(*colour));
+    if (auto colour = entry.Color("BarColor"))
+        palette.setColor(QPalette::Highlight, ToQColor(*colour));
     setPalette(palette);
+}
+
+void TuProgressBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    qreal radius = height() / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRoundedRect(rect(), radius, radius);
+    int span = maximum() - minimum();
+    if (span <= 0 || value() <= minimum()) return;
+    QRectF done = rect();
+    done.setWidth(done.width() * (value() - minimum()) / span);
+    painter.setBrush(palette().color(QPalette::Highlight));
+    painter.drawRoundedRect(done, radius, radius);
 }
 
 TuLable::TuLable(QWidget* parent) : QLabel(parent) {
@@ -202,7 +225,9 @@ TuLable::TuLable(QWidget* parent) : QLabel(parent) {
     setWordWrap(true);
 }
 
-void TuLable::mousePressEvent(QMouseEvent*) { DragOwningWindow(this); }
+void TuLable::mousePressEvent(QMouseEvent*) {
+    DragOwningWindow(this);
+}
 
 void TuInfLable::ShowMessage(TMessageType type, const QString& text) {
     static const QColor kColours[] = {QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 255, 0)};
@@ -217,7 +242,8 @@ TuImage::TuImage(QWidget* parent) : QLabel(parent) {}
 void TuImage::ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) {
     picture_ = SkinPicture(entry, "Picture", files);
     std::optional<std::string> name = entry.Text("Picture");
-    if (name && name->size() > 4 && name->substr(name->size() - 4) == ".gif" && files.count(*name)) {
+    if (name && name->size() > 4 && name->substr(name->size() - 4) == ".gif" &&
+        files.count(*name)) {
         const auto& bytes = files.at(*name);
         auto* buffer = new QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                       static_cast<qsizetype>(bytes.size()));
@@ -233,7 +259,9 @@ void TuImage::ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) {
     setScaledContents(true);
 }
 
-void TuImage::mousePressEvent(QMouseEvent*) { DragOwningWindow(this); }
+void TuImage::mousePressEvent(QMouseEvent*) {
+    DragOwningWindow(this);
+}
 
 TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -243,7 +271,9 @@ TuTreeView::TuTreeView(QWidget* parent) : QTreeWidget(parent) {
     setItemDelegate(new NodeColourDelegate(this));
 }
 
-void TuTreeView::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) { ApplyColours(this, entry); }
+void TuTreeView::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
+    ApplyColours(this, entry);
+}
 
 void TuTreeView::mousePressEvent(QMouseEvent* event) {
     if (canChange && !canChange()) return;
@@ -261,6 +291,8 @@ void TuServerCombobox::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     ApplyColours(this, entry);
 }
 
-TuWindowCheckBox::TuWindowCheckBox(QWidget* parent) : QCheckBox(parent) { setChecked(true); }
+TuWindowCheckBox::TuWindowCheckBox(QWidget* parent) : QCheckBox(parent) {
+    setChecked(true);
+}
 
 }  // namespace torvane

@@ -78,11 +78,11 @@ public:
     explicit TuCloseButton(QWidget* parent = nullptr);
 };
 
-#define TORVANE_OPERATION_BUTTON(Name, Operation)                                              \
-    class Name : public TuOperationButton {                                                   \
-    public:                                                                                   \
-        explicit Name(QWidget* parent = nullptr)                                              \
-            : TuOperationButton(&IuApplication::Operation, parent) {}                         \
+#define TORVANE_OPERATION_BUTTON(Name, Operation)                     \
+    class Name : public TuOperationButton {                           \
+    public:                                                           \
+        explicit Name(QWidget* parent = nullptr)                      \
+            : TuOperationButton(&IuApplication::Operation, parent) {} \
     };
 TORVANE_OPERATION_BUTTON(TuConfigButton, ShowSettings)
 TORVANE_OPERATION_BUTTON(TuRegisterButton, ShowRegister)
@@ -99,10 +99,14 @@ public:
     void Navigate(const std::string& url);
 };
 
+// Painted by the skin's colours; an empty range shows an empty bar, not a busy one.
 class TuProgressBar : public QProgressBar, public ISkinControl {
 public:
     explicit TuProgressBar(QWidget* parent = nullptr);
     void ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 class TuCurProgressBar : public TuProgressBar {
 public:

@@ -56,8 +56,10 @@ QWidget* CreateSkinControl(std::string_view className, QWidget* parent) {
 
 QFont SkinFont(const TSkinEntry& entry, const QFont& base) {
     QFont font = base;
-    if (auto family = entry.Text("Font")) font.setFamilies({QString::fromStdString(*family), "WenQuanYi Micro Hei"});
-    if (auto size = entry.Integer("FontSize"); size && *size > 0 && *size < 200) font.setPixelSize(*size);
+    if (auto family = entry.Text("Font"))
+        font.setFamilies({QString::fromStdString(*family), "WenQuanYi Micro Hei"});
+    if (auto size = entry.Integer("FontSize"); size && *size > 0 && *size < 200)
+        font.setPixelSize(*size);
     if (auto bold = entry.Boolean("FontBold")) font.setBold(*bold);
     return font;
 }
@@ -70,7 +72,8 @@ void ApplySkinEntry(QWidget* control, const TSkinEntry& entry, const TSkinFiles&
     if (auto width = entry.Integer("Width"); width && *width >= 0) geometry.setWidth(*width);
     if (auto height = entry.Integer("Height"); height && *height >= 0) geometry.setHeight(*height);
     control->setGeometry(geometry);
-    if (auto caption = entry.Text("Caption")) ApplyCaption(control, QString::fromStdString(*caption));
+    if (auto caption = entry.Text("Caption"))
+        ApplyCaption(control, QString::fromStdString(*caption));
     control->setFont(SkinFont(entry, control->font()));
     if (auto colour = entry.Color("FontColor")) {
         QPalette palette = control->palette();

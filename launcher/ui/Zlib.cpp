@@ -39,7 +39,8 @@ std::vector<std::uint8_t> ZlibDecompress(std::span<const std::uint8_t> data, std
     inflateEnd(&stream);
     if (result == Z_STREAM_END && leftover == 0) return out;
     if (result == Z_STREAM_END) throw ZlibError("bytes after the end of the zlib stream");
-    if (result == Z_OK) throw ZlibError("inflated data exceeds " + std::to_string(limit) + " bytes");
+    if (result == Z_OK)
+        throw ZlibError("inflated data exceeds " + std::to_string(limit) + " bytes");
     if (result == Z_BUF_ERROR) throw ZlibError("zlib stream truncated");
     throw ZlibError("zlib stream damaged: " + message);
 }

@@ -10,7 +10,7 @@ namespace {
 std::filesystem::path EnvPath(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::filesystem::path(value)
-                                               : std::filesystem::path();
+                                              : std::filesystem::path();
 }
 
 // Reads XDG_DESKTOP_DIR="$HOME/..." from user-dirs.dirs.

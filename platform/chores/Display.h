@@ -8,6 +8,8 @@ int GetColorDepth();
 
 // The display's depth is the desktop's business on Linux; the launcher paints at whatever
 // depth it gets. Always reports success.
-inline bool ForceTrueColor() { return true; }
+inline bool ForceTrueColor() {
+    return true;
+}
 
 }  // namespace platform

@@ -1,13 +1,13 @@
 #include "platform/chores/Scripts.h"
 
-#include "platform/chores/Detached.h"
-
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 #include <system_error>
+
+#include "platform/chores/Detached.h"
 
 namespace platform {
 namespace {
@@ -35,7 +35,8 @@ std::vector<std::string> KillByNameLines(std::string_view exeName) {
         "for p in /proc/[0-9]*; do",
         "  e=$(readlink \"$p/exe\" 2>/dev/null) || continue",
         "  e=${e% (deleted)}",
-        "  [ \"${e##*/}\" = " + ShellQuote(exeName) + " ] && kill -9 \"${p##*/}\" 2>/dev/null",
+        "  if [ \"${e##*/}\" = " + ShellQuote(exeName) +
+            " ]; then kill -9 \"${p##*/}\" 2>/dev/null; fi",
         "done",
     };
 }

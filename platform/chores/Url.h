@@ -8,8 +8,8 @@ namespace platform {
 // True for the addresses the launcher hands to a browser: http and https.
 bool IsWebAddress(std::string_view url);
 
-// Starts `opener url` detached without waiting for it (the address is one argument, never parsed by a shell).
-// Returns false for addresses other than web addresses and when the start fails.
+// Starts `opener url` detached without waiting for it (the address is one argument, never parsed by
+// a shell). Returns false for addresses other than web addresses and when the start fails.
 bool OpenURL(std::string_view url, std::string_view opener = "xdg-open");
 
 }  // namespace platform

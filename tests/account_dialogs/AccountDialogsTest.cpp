@@ -32,7 +32,6 @@ TEST(AccountDialogs, PlaceTheDialogOverTheMainWindow) {
 class AccountDialogsOnline : public ::testing::Test {
 protected:
     AccountDialogsOnline() {
-        test::TestApp();
         connection.Connect("127.0.0.1", sim.Port());
         EXPECT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
     }
@@ -40,6 +39,8 @@ protected:
         ASSERT_TRUE(RunEventsUntil([&] { return prompts.prompts.size() >= count; }));
     }
 
+    // First: widgets and sockets need the application from their construction on.
+    QApplication& app = test::TestApp();
     sim::RunningLoginSim sim;
     test::ManualClock clock;
     test::RecordingPrompts prompts;

@@ -24,7 +24,6 @@ std::string ReplyFrame(std::uint16_t ident, std::int32_t recog, std::string_view
 
 class LoginConnection : public ::testing::Test {
 protected:
-    LoginConnection() { test::TestApplication(); }
 
     void ConnectTo(std::uint16_t port) {
         connection.Connect("127.0.0.1", port);
@@ -41,6 +40,8 @@ protected:
         ASSERT_TRUE(RunEventsUntil([&] { return reads > before; }));
     }
 
+    // First: sockets need the application's event loop from their construction on.
+    QCoreApplication& app = test::TestApplication();
     TuClientSocket socket;
     test::RecordingStatus status;
     test::RecordingReplies replies;

@@ -33,9 +33,9 @@ struct QuoteCase {
 };
 
 TEST(ShellQuote, KeepsAnyTextOneWord) {
-    for (const QuoteCase& c : {QuoteCase{"plain", "'plain'"}, QuoteCase{"a b", "'a b'"},
-                               QuoteCase{"it's", "'it'\\''s'"}, QuoteCase{"$(x)`y`", "'$(x)`y`'"},
-                               QuoteCase{"", "''"}}) {
+    for (const QuoteCase& c :
+         {QuoteCase{"plain", "'plain'"}, QuoteCase{"a b", "'a b'"}, QuoteCase{"it's", "'it'\\''s'"},
+          QuoteCase{"$(x)`y`", "'$(x)`y`'"}, QuoteCase{"", "''"}}) {
         EXPECT_EQ(ShellQuote(c.text), c.quoted);
         std::string echoed;
         FILE* pipe = popen(("printf %s " + ShellQuote(c.text)).c_str(), "r");
@@ -70,8 +70,8 @@ TEST(RestartScript, StartsTheCopyInItsFolderAndRemovesOldFileAndItself) {
     std::filesystem::path marker = folder / "started";
     WriteFile(oldExe, "old");
     WriteFile(newExe, "#!/bin/sh\npwd > " + ShellQuote(marker.string() + ".tmp") + " && mv " +
-                          ShellQuote(marker.string() + ".tmp") + " " +
-                          ShellQuote(marker.string()) + "\n");
+                          ShellQuote(marker.string() + ".tmp") + " " + ShellQuote(marker.string()) +
+                          "\n");
     std::filesystem::permissions(newExe, std::filesystem::perms::owner_all);
     std::filesystem::path script = WriteScript(RestartLines(oldExe, newExe), folder.path());
 

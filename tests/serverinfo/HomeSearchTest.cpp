@@ -116,7 +116,8 @@ TEST(ApplyChoice, CreatesMissingFoldersAndCopiesTheLauncher) {
     TempFolder root;
     WriteFile(root / "launcher dir/登录器.bin", "launcher");
     fs::create_directories(root / "game 热血传奇/Data");
-    TChoiceResult result = ApplyChoice((root / "game 热血传奇").string(), root / "launcher dir/登录器.bin");
+    TChoiceResult result =
+        ApplyChoice((root / "game 热血传奇").string(), root / "launcher dir/登录器.bin");
     EXPECT_TRUE(result.accepted);
     EXPECT_TRUE(result.relocated);
     EXPECT_EQ(result.gameDir, (root / "game 热血传奇").string() + "/");

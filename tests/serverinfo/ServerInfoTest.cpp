@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <filesystem>
@@ -8,8 +7,8 @@
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
-#include "launcher/ui/Zlib.h"
 #include "launcher/ui/ObjectXml.h"
+#include "launcher/ui/Zlib.h"
 
 namespace torvane {
 namespace {
@@ -70,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"LowerCaseHeader", "[server]\ns=A|B|C|D|1|0|x|y\n", 1, 300},
         DocumentCase{"CommentedConfig", ";[CONFIG]\ns=A|B|C|D|1|0|x|y\n", 1, 300},
         DocumentCase{"NoHeaderNeeded", "s=A|B|C|D|1|0|x|y\rt=A|B|C|D|2|0|x|y", 2, 300},
-        DocumentCase{"ServerAfterConfigIgnored",
-                     "[CONFIG]\n[SERVER]\ns=A|B|C|D|1|0|x|y\n", 0, 300},
+        DocumentCase{"ServerAfterConfigIgnored", "[CONFIG]\n[SERVER]\ns=A|B|C|D|1|0|x|y\n", 0, 300},
         DocumentCase{"LastIntervalWins", "[config]\n刷新间隔=60\nx刷新间隔y=90\n", 0, 90},
         DocumentCase{"UnknownConfigLines", "[CONFIG]\nwhatever=1\n", 0, 300},
         DocumentCase{"ThreeHundredServers", ManyServers(300), 300, 300}),
@@ -269,8 +267,8 @@ TEST(SecurityFiles, SaveToFileEnciphersTheCompressedListAndReplacesTheFile) {
     std::vector<std::uint8_t> cipher{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::uint8_t> compressed = CompressSecurityFilesXml(files);
     EXPECT_EQ(cipher.size(), compressed.size() + 8);
-    std::vector<std::uint8_t> plain = DecryptStreamWith(
-        cipher, DecodeProtectedText(protected_text::kSecurityFilePassword));
+    std::vector<std::uint8_t> plain =
+        DecryptStreamWith(cipher, DecodeProtectedText(protected_text::kSecurityFilePassword));
     EXPECT_EQ(plain, compressed);
     std::vector<std::uint8_t> xml = ZlibDecompress(plain);
     EXPECT_NE(std::string(xml.begin(), xml.end()).find("<Password>口令</Password>"),

@@ -53,7 +53,6 @@ struct StatusToHost : ILoginStatus {
 class ServerSelection : public ::testing::Test {
 protected:
     ServerSelection() {
-        test::TestApplication();
         host.gameDir = game.path();
         host.resourceDir = "Res\\";
     }
@@ -69,6 +68,8 @@ protected:
     }
     std::filesystem::path MiniVerFile() { return game.path() / "Res" / "MiniVer.dat"; }
 
+    // First: sockets need the application's event loop from their construction on.
+    QCoreApplication& app = test::TestApplication();
     test::TempFolder game;
     TServerInfo info;
     test::RecordingHost host{info};

@@ -55,7 +55,8 @@ TEST_F(MainFormTest, DefaultSkinShowsItsControlsWithAccountButtonsDisabled) {
     EXPECT_TRUE(form.skinProblems.empty());
     EXPECT_EQ(form.size(), QSize(867, 461));
     EXPECT_EQ(form.windowTitle(), "龙城传奇");
-    for (const char* name : {"StartButton", "RegisterButton", "ChangePassButton", "GetBackPassButton"}) {
+    for (const char* name :
+         {"StartButton", "RegisterButton", "ChangePassButton", "GetBackPassButton"}) {
         ASSERT_NE(Find<TuImageButton>(form, name), nullptr) << name;
         EXPECT_FALSE(Find<TuImageButton>(form, name)->isEnabled()) << name;
     }
@@ -113,7 +114,8 @@ TEST_F(MainFormTest, ButtonsCallTheirControllerOperations) {
                                  "[O]\nClass=TuConfigButton\n[X]\nClass=TuCloseButton\n"),
                            {});
     form.EnableAccountButtons(true);
-    for (const char* name : {"S", "R", "C", "G", "O", "X"}) Find<TuImageButton>(form, name)->click();
+    for (const char* name : {"S", "R", "C", "G", "O", "X"})
+        Find<TuImageButton>(form, name)->click();
     EXPECT_EQ(application.calls,
               (std::vector<std::string>{"StartGame", "ShowRegister", "ShowChangePassword",
                                         "ShowGetBackPassword", "ShowSettings", "CloseLauncher"}));
@@ -150,7 +152,8 @@ TEST_F(MainFormTest, UnknownControlsAndBrokenValuesAreSkippedOneByOne) {
 
 TEST_F(MainFormTest, PrintShowsTheMessageInEveryStatusLabelInItsColour) {
     TMainForm form(true);
-    form.LoadFromSkinFiles(Files("[A]\nClass=TuInfLable\n[B]\nClass=TuInfLable\n[L]\nClass=TuLable\n"), {});
+    form.LoadFromSkinFiles(
+        Files("[A]\nClass=TuInfLable\n[B]\nClass=TuInfLable\n[L]\nClass=TuLable\n"), {});
     struct Case {
         TMessageType type;
         QColor colour;

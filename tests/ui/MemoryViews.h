@@ -13,8 +13,14 @@ namespace torvane::test {
 class MemoryNode : public TuTreeNodeView {
 public:
     explicit MemoryNode(MemoryNode* parent = nullptr) : parent_(parent) {}
-    void SetText(std::string_view value) override { text = value; ++changes; }
-    void SetImageIndex(int index) override { image = index; ++changes; }
+    void SetText(std::string_view value) override {
+        text = value;
+        ++changes;
+    }
+    void SetImageIndex(int index) override {
+        image = index;
+        ++changes;
+    }
     TuTreeNodeView* AddChild(std::string_view value, TuPersistent* item) override {
         auto child = std::make_unique<MemoryNode>(this);
         child->text = value;
@@ -45,8 +51,14 @@ private:
 
 class MemoryListItem : public TuListItemView {
 public:
-    void SetCaption(std::string_view value) override { caption = value; ++changes; }
-    void SetImageIndex(int index) override { image = index; ++changes; }
+    void SetCaption(std::string_view value) override {
+        caption = value;
+        ++changes;
+    }
+    void SetImageIndex(int index) override {
+        image = index;
+        ++changes;
+    }
     void SetData(TuPersistent* item) override { data = item; }
     std::string caption;
     int image = -100;

@@ -63,35 +63,38 @@ TEST(CollectionItem, StartsEnabledWithImageEightAndNoViews) {
     EXPECT_EQ(item.Collection(), &items);
 }
 
-TEST(CollectionItem, SettingTheSameImageIndexTouchesNoView) {
+// One item mirrored into a tree node and a list item.
+class MirroredItem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        items.SetNode(&root);
+        items.Add();
+        items.SetListItems(&list);
+    }
+    TPlainItem& item() { return items.Items(0); }
+    MemoryNode& node() { return *root.children[0]; }
+
     MemoryNode root;  // the tree outlives the collection that mirrors into it
-    TPlainItems items(nullptr);
-    items.SetNode(&root);
-    TPlainItem& item = items.Add();
+    TPlainItems items{nullptr};
     MemoryList list;
-    items.SetListItems(&list);
-    auto* node = static_cast<MemoryNode*>(item.Node());
-    int nodeChanges = node->changes;
+};
+
+TEST_F(MirroredItem, SettingTheSameImageIndexTouchesNoView) {
+    int nodeChanges = node().changes;
     int listChanges = list.items[0]->changes;
-    item.SetImageIndex(8);
-    EXPECT_EQ(node->changes, nodeChanges);
+    item().SetImageIndex(8);
+    EXPECT_EQ(node().changes, nodeChanges);
     EXPECT_EQ(list.items[0]->changes, listChanges);
-    item.SetImageIndex(3);
-    EXPECT_EQ(node->image, 3);
+    item().SetImageIndex(3);
+    EXPECT_EQ(node().image, 3);
     EXPECT_EQ(list.items[0]->image, 3);
 }
 
-TEST(CollectionItem, RenamingFollowsIntoNodeAndListItem) {
-    MemoryNode root;  // the tree outlives the collection that mirrors into it
-    TPlainItems items(nullptr);
-    items.SetNode(&root);
-    TPlainItem& item = items.Add();
-    MemoryList list;
-    items.SetListItems(&list);
-    item.SetName("传奇");
-    EXPECT_EQ(root.children[0]->text, "传奇");
+TEST_F(MirroredItem, RenamingFollowsIntoNodeAndListItem) {
+    item().SetName("传奇");
+    EXPECT_EQ(node().text, "传奇");
     EXPECT_EQ(list.items[0]->caption, "传奇");
-    EXPECT_EQ(list.items[0]->data, &item);
+    EXPECT_EQ(list.items[0]->data, &item());
     EXPECT_EQ(list.updates, 0);
 }
 

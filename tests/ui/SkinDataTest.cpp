@@ -11,7 +11,9 @@ namespace {
 using test::TempFolder;
 using test::WriteFile;
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TSkinFiles SampleFiles() {
     return {{"skin.ini", Bytes("[Form]\nWidth=300\n[Start]\nClass=TuStartBtton\n")},
@@ -61,7 +63,8 @@ TEST_P(SkinPackageCorruption, IsRejectedWithAClearError) {
         ReadSkinPackage(bytes);
         FAIL() << "accepted";
     } catch (const SkinDataError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos)
+            << error.what();
     }
 }
 
@@ -86,7 +89,8 @@ TEST_P(SkinDataCorruption, IsRejectedWithTheLayerThatFailed) {
         DecodeSkinData(data);
         FAIL() << "accepted";
     } catch (const SkinDataError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().error), std::string::npos)
+            << error.what();
     }
 }
 
@@ -96,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"TooShort", [](auto& b) { b.resize(5); }, "does not decipher"},
         Corruption{"CutTail", [](auto& b) { b.resize(b.size() - 9); }, "does not inflate"},
         Corruption{"FlippedByte", [](auto& b) { b[12] ^= 0x40; }, "does not inflate"},
-        Corruption{"NotEnciphered",
-                   [](auto& b) { b = WriteSkinPackage(SampleFiles()); }, "does not inflate"}),
+        Corruption{"NotEnciphered", [](auto& b) { b = WriteSkinPackage(SampleFiles()); },
+                   "does not inflate"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SkinData, RoundTrips) {

@@ -29,7 +29,8 @@ void CollectPictures(const std::filesystem::path& folder, const TSkinEntry& entr
         if (!name || files.count(*name) != 0) continue;
         std::filesystem::path file = folder / *name;
         if (name->find('/') != std::string::npos || !std::filesystem::is_regular_file(file)) {
-            problems.push_back("[" + entry.name + "] " + std::string(key) + ": no picture " + *name);
+            problems.push_back("[" + entry.name + "] " + std::string(key) + ": no picture " +
+                               *name);
             continue;
         }
         files[*name] = ReadBytes(file);
@@ -41,7 +42,8 @@ void CollectPictures(const std::filesystem::path& folder, const TSkinEntry& entr
 TSkinFiles CollectSkinFolder(const std::filesystem::path& folder) {
     std::filesystem::path descriptionFile = folder / kSkinDescriptionName;
     if (!std::filesystem::is_regular_file(descriptionFile)) {
-        throw TSkinCompileError("no " + std::string(kSkinDescriptionName) + " in " + folder.string());
+        throw TSkinCompileError("no " + std::string(kSkinDescriptionName) + " in " +
+                                folder.string());
     }
     TSkinFiles files;
     files[std::string(kSkinDescriptionName)] = ReadBytes(descriptionFile);
@@ -50,7 +52,8 @@ TSkinFiles CollectSkinFolder(const std::filesystem::path& folder) {
         ParseSkinDescription({reinterpret_cast<const char*>(text.data()), text.size()});
 
     std::vector<std::string> problems;
-    for (const std::string& line : description.problems) problems.push_back("cannot read line: " + line);
+    for (const std::string& line : description.problems)
+        problems.push_back("cannot read line: " + line);
     for (const TSkinEntry& control : description.controls) {
         std::string className = control.Text("Class").value_or("");
         if (!IsKnownClass(className)) {

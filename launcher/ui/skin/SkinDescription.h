@@ -29,11 +29,13 @@ inline constexpr std::string_view kFormSection = "Form";
 
 // The control classes a skin may use (the "Class" value of a control entry).
 inline constexpr std::string_view kSkinControlClasses[] = {
-    "TuImageButton",      "TuURLButton",         "TuStartBtton",       "TuMinimizeButton",
-    "TuCloseButton",      "TuConfigButton",      "TuRegisterButton",   "TuChangePassButton",
-    "TuGetBackPassButton", "TuWebBrowser",       "TuCurProgressBar",   "TuAllProgressBar",
-    "TuLable",            "TuInfLable",          "TuImage",            "TuTreeView",
-    "TuServerCombobox",   "TuFplCombobox",       "TuWindowCheckBox"};
+    "TuImageButton",    "TuURLButton",        "TuStartBtton",
+    "TuMinimizeButton", "TuCloseButton",      "TuConfigButton",
+    "TuRegisterButton", "TuChangePassButton", "TuGetBackPassButton",
+    "TuWebBrowser",     "TuCurProgressBar",   "TuAllProgressBar",
+    "TuLable",          "TuInfLable",         "TuImage",
+    "TuTreeView",       "TuServerCombobox",   "TuFplCombobox",
+    "TuWindowCheckBox"};
 // Keys whose value names a picture file of the skin.
 inline constexpr std::string_view kSkinPictureKeys[] = {"Picture", "PictureHot", "PictureDown",
                                                         "PictureDisabled"};
