@@ -23,11 +23,6 @@ using test::RunEventsUntil;
 
 std::string T(std::string_view protectedText) { return DecodeProtectedText(protectedText); }
 
-TEST(AccountDialogs, PlaceTheDialogOverTheMainWindow) {
-    EXPECT_EQ(DialogPosition(QRect(100, 50, 600, 400), QSize(268, 367)), QPoint(266, 66));
-    EXPECT_EQ(DialogPosition(QRect(0, 0, 200, 100), QSize(269, 247)), QPoint(-34, -73));
-}
-
 // The dialogs against the login server simulator, through the real connection.
 class AccountDialogsOnline : public ::testing::Test {
 protected:

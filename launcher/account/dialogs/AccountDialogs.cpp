@@ -6,17 +6,12 @@
 namespace torvane {
 namespace {
 
-int ShowOver(QDialog& dialog, const QRect& mainWindow) {
-    dialog.move(DialogPosition(mainWindow, dialog.size()));
+int ShowPlaced(QDialog& dialog, const TPlaceDialog& place) {
+    if (place) place(dialog);
     return dialog.exec();
 }
 
 }  // namespace
-
-QPoint DialogPosition(const QRect& mainWindow, const QSize& dialog) {
-    return {mainWindow.left() + (mainWindow.width() - dialog.width()) / 2,
-            mainWindow.top() + (mainWindow.height() - dialog.height()) / 2};
-}
 
 TAccountDialogs::TAccountDialogs(IAccountRequests& requests, IAccountPrompts* prompts,
                                  TTickClock clock)
@@ -28,17 +23,17 @@ TAccountDialogs::TAccountDialogs(IAccountRequests& requests, IAccountPrompts* pr
 
 TAccountDialogs::~TAccountDialogs() = default;
 
-int TAccountDialogs::ShowRegister(const QRect& mainWindow, const TServerInfo* serverInfo) {
+int TAccountDialogs::ShowRegister(const TPlaceDialog& place, const TServerInfo* serverInfo) {
     newAccount_->Initializa(serverInfo);
-    return ShowOver(*newAccount_, mainWindow);
+    return ShowPlaced(*newAccount_, place);
 }
 
-int TAccountDialogs::ShowChangePassword(const QRect& mainWindow) {
-    return ShowOver(*changePwd_, mainWindow);
+int TAccountDialogs::ShowChangePassword(const TPlaceDialog& place) {
+    return ShowPlaced(*changePwd_, place);
 }
 
-int TAccountDialogs::ShowGetBackPassword(const QRect& mainWindow) {
-    return ShowOver(*getBackPwd_, mainWindow);
+int TAccountDialogs::ShowGetBackPassword(const TPlaceDialog& place) {
+    return ShowPlaced(*getBackPwd_, place);
 }
 
 void TAccountDialogs::PresentLoginReply(const TLoginReplyAction& action) {

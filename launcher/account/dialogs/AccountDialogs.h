@@ -2,7 +2,7 @@
 // over the main window, and carrying out the login server's replies. GUI thread only.
 #pragma once
 
-#include <QRect>
+#include <functional>
 #include <memory>
 
 #include "launcher/account/connection/AccountReplies.h"
@@ -17,9 +17,8 @@ namespace torvane {
 class IAccountRequests;
 class TServerInfo;
 
-// Where a dialog of the given size sits over the main window: centred, with the halves
-// truncated towards zero.
-QPoint DialogPosition(const QRect& mainWindow, const QSize& dialog);
+// Moves a dialog to its place over the main window (the controller's PlaceDialog).
+using TPlaceDialog = std::function<void(QWidget&)>;
 
 class TAccountDialogs : public IAccountReplyPresenter {
 public:
@@ -30,10 +29,10 @@ public:
     ~TAccountDialogs() override;
 
     // ShowRegister, ShowChangePassword, ShowGetBackPassword of the controller: place the
-    // dialog over mainWindow and show it modally.
-    int ShowRegister(const QRect& mainWindow, const TServerInfo* serverInfo);
-    int ShowChangePassword(const QRect& mainWindow);
-    int ShowGetBackPassword(const QRect& mainWindow);
+    // dialog and show it modally.
+    int ShowRegister(const TPlaceDialog& place, const TServerInfo* serverInfo);
+    int ShowChangePassword(const TPlaceDialog& place);
+    int ShowGetBackPassword(const TPlaceDialog& place);
 
     void PresentLoginReply(const TLoginReplyAction& action) override;
 

@@ -50,6 +50,18 @@ void Pause(int milliseconds) {
     loop.exec();
 }
 
+// Holds a flag raised for its lifetime.
+class TBusy {
+public:
+    explicit TBusy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~TBusy() { flag_ = false; }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    bool& flag_;
+};
+
 TRecordDefaults RecordDefaults(const TLauncherConfig& c) {
     TRecordDefaults d;
     d.ClientFileName = Utf8Of(c.ClientFile);
@@ -71,14 +83,26 @@ TRecordDefaults RecordDefaults(const TLauncherConfig& c) {
 
 TServerListRetrieval::TServerListRetrieval(TServerInfo& serverInfo, IServerListHost& host,
                                            TOptions options)
-    : FServerInfo(serverInfo), host_(host), options_(std::move(options)) {
+    : FServerInfo(serverInfo),
+      host_(host),
+      options_(std::move(options)),
+      ownTimer_(options_.serverListTimer ? nullptr : std::make_unique<QTimer>()),
+      FServerListTimer(options_.serverListTimer ? *options_.serverListTimer : *ownTimer_) {
     if (!options_.readConfig) options_.readConfig = ReadLauncherConfig;
     if (options_.dataDir.empty()) options_.dataDir = platform::ExecutableDir() / "data";
-    FServerListTimer.setInterval(60000);
-    QObject::connect(&FServerListTimer, &QTimer::timeout, [this] { RefreshServerList(); });
+    if (ownTimer_) {
+        FServerListTimer.setInterval(60000);
+        QObject::connect(&FServerListTimer, &QTimer::timeout, [this] { RefreshServerList(); });
+    }
 }
 
 bool TServerListRetrieval::CheckServerInfo() {
+    // The window keeps handling events while the check downloads; a refresh meanwhile waits.
+    const TBusy busy(busy_);
+    return RunCheck();
+}
+
+bool TServerListRetrieval::RunCheck() {
     const TLauncherConfig config = options_.readConfig();
     if (config.ShieldEnabled) {
         host_.ProbeShield();
@@ -208,11 +232,10 @@ void TServerListRetrieval::RefreshServerList() {
         FServerListTimer.stop();
         return;
     }
-    // A slow site may still be answering the previous refresh.
-    if (refreshing_) return;
-    refreshing_ = true;
+    // A slow site may still be answering the check or the previous refresh.
+    if (busy_) return;
+    const TBusy busy(busy_);
     FetchServerList(DecodeProtectedText(pt::kServerListRefreshLabel), url);
-    refreshing_ = false;
 }
 
 void TServerListRetrieval::UseBuiltInList() {

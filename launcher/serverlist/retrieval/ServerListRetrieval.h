@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "launcher/core/LauncherConfig.h"
@@ -28,6 +29,9 @@ public:
         std::function<TLauncherConfig()> readConfig;
         // Folder of the item files: "data" beside the executable unless replaced.
         std::filesystem::path dataDir;
+        // The controller's refresh timer (FServerListTimer), whose handler calls
+        // RefreshServerList. None: a timer of its own, connected to RefreshServerList.
+        QTimer* serverListTimer = nullptr;
     };
 
     // serverInfo and host must outlive this object.
@@ -45,10 +49,11 @@ public:
     // Handler of the refresh timer.
     void RefreshServerList();
 
-    // FServerListTimer: disabled until a remote list was fetched.
+    // Disabled until a remote list was fetched.
     QTimer& ServerListTimer() { return FServerListTimer; }
 
 private:
+    bool RunCheck();
     void UseBuiltInList();
     bool FetchRemoteList(const TLauncherConfig& config);
     void TakeListAddresses(const std::string& listUrl, const TLauncherConfig& config);
@@ -57,8 +62,9 @@ private:
     TServerInfo& FServerInfo;
     IServerListHost& host_;
     TOptions options_;
-    QTimer FServerListTimer;
-    bool refreshing_ = false;
+    std::unique_ptr<QTimer> ownTimer_;
+    QTimer& FServerListTimer;
+    bool busy_ = false;  // a check or a refresh is downloading
 };
 
 }  // namespace torvane
