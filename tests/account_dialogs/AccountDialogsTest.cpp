@@ -1,5 +1,3 @@
-#include "launcher/account/dialogs/AccountDialogs.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,6 +7,7 @@
 
 #include "launcher/account/EDcode.h"
 #include "launcher/account/connection/AccountReplyDispatcher.h"
+#include "launcher/account/dialogs/AccountDialogs.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
@@ -21,7 +20,9 @@ namespace {
 namespace pt = protected_text;
 using test::RunEventsUntil;
 
-std::string T(std::string_view protectedText) { return DecodeProtectedText(protectedText); }
+std::string T(std::string_view protectedText) {
+    return DecodeProtectedText(protectedText);
+}
 
 // The dialogs against the login server simulator, through the real connection.
 class AccountDialogsOnline : public ::testing::Test {

@@ -2,7 +2,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
+#include "launcher/account/UserEntry.h"
+#include "launcher/account/connection/AccountRequests.h"
 #include "launcher/account/dialogs/FRMChangePWD.h"
 #include "launcher/account/dialogs/FrmNewAccount.h"
 #include "launcher/account/dialogs/frmGetBackPwd.h"
@@ -12,7 +15,18 @@ namespace torvane {
 namespace {
 
 using test::RecordingPrompts;
-using test::RecordingRequests;
+
+// Stands in for the controller's senders.
+struct RecordingRequests : IAccountRequests {
+    std::vector<TUserEntry> registered;
+    std::vector<std::array<std::string, 3>> changes;
+    std::vector<TGetBackPasswordFields> getBacks;
+    void SendUpdateAccount(const TUserEntry& ue) override { registered.push_back(ue); }
+    void SendChgPw(const std::string& a, const std::string& p, const std::string& n) override {
+        changes.push_back({a, p, n});
+    }
+    void SendGetBackPassword(const TGetBackPasswordFields& f) override { getBacks.push_back(f); }
+};
 
 class AccountForms : public ::testing::Test {
 protected:
@@ -86,7 +100,8 @@ TEST_F(AccountForms, RegistrationStopsAtTheFirstFailureAndFocusesItsField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         form.EditYourName->setFocus();
-        Fill({{form.EditAccount, c.account}, {form.EditPassword, c.password},
+        Fill({{form.EditAccount, c.account},
+              {form.EditPassword, c.password},
               {form.EditConfirm, c.confirm}});
         form.ButtonOKClick();
         ASSERT_FALSE(prompts.prompts.empty());
@@ -116,7 +131,8 @@ TEST_F(AccountForms, ChangePasswordValidatesThenFocuses) {
     TFRMChangePWD form(requests, prompts, clock.Clock());
     EXPECT_EQ(form.windowTitle(), "修改密码");
     EXPECT_EQ(form.size(), QSize(268, 177));
-    for (QLineEdit* e : {form.EditAccount, form.EditPassword, form.EditNewPassword, form.EditConfirm}) {
+    for (QLineEdit* e :
+         {form.EditAccount, form.EditPassword, form.EditNewPassword, form.EditConfirm}) {
         EXPECT_EQ(e->maxLength(), 10);
     }
     test::ShowActive(form);
@@ -132,8 +148,10 @@ TEST_F(AccountForms, ChangePasswordValidatesThenFocuses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         form.EditConfirm->setFocus();
-        Fill({{form.EditAccount, c.account}, {form.EditPassword, c.old},
-              {form.EditNewPassword, c.fresh}, {form.EditConfirm, c.confirm}});
+        Fill({{form.EditAccount, c.account},
+              {form.EditPassword, c.old},
+              {form.EditNewPassword, c.fresh},
+              {form.EditConfirm, c.confirm}});
         form.ButtonOKClick();
         ASSERT_FALSE(prompts.prompts.empty());
         EXPECT_EQ(prompts.prompts.back().caption, "");  // the hint form
@@ -146,8 +164,10 @@ TEST_F(AccountForms, ChangePasswordValidatesThenFocuses) {
 
 TEST_F(AccountForms, ChangePasswordSendsTrimmedTextsAndWaits) {
     TFRMChangePWD form(requests, prompts, clock.Clock());
-    Fill({{form.EditAccount, " acct "}, {form.EditPassword, " old "},
-          {form.EditNewPassword, "newpw"}, {form.EditConfirm, "newpw"}});
+    Fill({{form.EditAccount, " acct "},
+          {form.EditPassword, " old "},
+          {form.EditNewPassword, "newpw"},
+          {form.EditConfirm, "newpw"}});
     form.ButtonOKClick();
     ASSERT_EQ(requests.changes.size(), 1u);
     EXPECT_EQ(requests.changes[0], (std::array<std::string, 3>{"acct", "old", "newpw"}));
@@ -162,9 +182,10 @@ TEST_F(AccountForms, GetBackPasswordFieldsAndStart) {
     TfrmGetBackPwd form(requests, prompts, clock.Clock());
     EXPECT_EQ(form.windowTitle(), "找回密码");
     EXPECT_EQ(form.size(), QSize(269, 247));
-    const std::pair<QLineEdit*, int> limits[] = {
-        {form.EditAccount, 10}, {form.EditBirthDay, 10}, {form.EditQuiz1, 20}, {form.EditAnswer1, 12},
-        {form.EditQuiz2, 20},   {form.EditAnswer2, 12},  {form.EditPassword, 10}};
+    const std::pair<QLineEdit*, int> limits[] = {{form.EditAccount, 10}, {form.EditBirthDay, 10},
+                                                 {form.EditQuiz1, 20},   {form.EditAnswer1, 12},
+                                                 {form.EditQuiz2, 20},   {form.EditAnswer2, 12},
+                                                 {form.EditPassword, 10}};
     for (const auto& [edit, limit] : limits) EXPECT_EQ(edit->maxLength(), limit);
     EXPECT_TRUE(form.EditPassword->isReadOnly());
     EXPECT_TRUE(form.ButtonOK->isEnabled());
@@ -185,7 +206,9 @@ TEST_F(AccountForms, GetBackPasswordValidates) {
         SCOPED_TRACE(c.message);
         clock.now += 10000;
         form.EditQuiz2->setFocus();
-        Fill({{form.EditAccount, c.account}, {form.EditQuiz1, c.quiz1}, {form.EditBirthDay, c.birthday}});
+        Fill({{form.EditAccount, c.account},
+              {form.EditQuiz1, c.quiz1},
+              {form.EditBirthDay, c.birthday}});
         form.ButtonOKClick();
         EXPECT_EQ(prompts.LastText(), c.message);
         EXPECT_EQ(QApplication::focusWidget(), c.focus);
@@ -196,7 +219,9 @@ TEST_F(AccountForms, GetBackPasswordValidates) {
 TEST_F(AccountForms, GetBackPasswordFailedValidationStillStartsTheWait) {
     TfrmGetBackPwd form(requests, prompts, clock.Clock());
     form.ButtonOKClick();  // empty account
-    Fill({{form.EditAccount, "acct"}, {form.EditQuiz1, "pet"}, {form.EditAnswer1, "cat"},
+    Fill({{form.EditAccount, "acct"},
+          {form.EditQuiz1, "pet"},
+          {form.EditAnswer1, "cat"},
           {form.EditBirthDay, "1985/10/14"}});
     clock.now += 9999;
     form.ButtonOKClick();

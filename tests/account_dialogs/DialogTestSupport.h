@@ -1,16 +1,14 @@
-// Test support for the account dialogs: a settable clock and
-// recorders standing in for the message boxes and the controller's senders.
+// Test support for the account dialogs: a settable clock and a recorder standing in for
+// the message boxes.
 #pragma once
 
 #include <QApplication>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "launcher/account/connection/AccountRequests.h"
 #include "launcher/account/dialogs/AccountPrompts.h"
 #include "tests/ui/QtTestApp.h"
 
@@ -42,18 +40,6 @@ struct RecordingPrompts : IAccountPrompts {
         if (onPrompt) onPrompt();
     }
     std::string LastText() const { return prompts.empty() ? "" : prompts.back().text; }
-};
-
-struct RecordingRequests : IAccountRequests {
-    std::vector<TUserEntry> registered;
-    std::vector<std::array<std::string, 3>> changes;
-    std::vector<TGetBackPasswordFields> getBacks;
-    void SendUpdateAccount(const TUserEntry& ue) override { registered.push_back(ue); }
-    void SendChgPw(const std::string& a, const std::string& p, const std::string& n) override {
-        changes.push_back({a, p, n});
-    }
-    void SendGetBackPassword(const TGetBackPasswordFields& f) override { getBacks.push_back(f); }
-    std::size_t Count() const { return registered.size() + changes.size() + getBacks.size(); }
 };
 
 // Shows a dialog and makes it the active window, so focus moves are real.

@@ -1,8 +1,7 @@
-#include "launcher/account/connection/AccountReplies.h"
-
 #include <gtest/gtest.h>
 
 #include "launcher/account/EDcode.h"
+#include "launcher/account/connection/AccountReplies.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "platform/CodePage.h"
@@ -12,7 +11,9 @@ namespace {
 
 namespace pt = protected_text;
 
-std::string T(std::string_view protectedText) { return DecodeProtectedText(protectedText); }
+std::string T(std::string_view protectedText) {
+    return DecodeProtectedText(protectedText);
+}
 
 TEST(AccountReplies, FollowTheReplyTable) {
     const struct {
@@ -61,7 +62,8 @@ TEST(AccountReplies, FollowTheReplyTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.ident) + " " + std::to_string(c.recog));
-        const auto action = DescribeLoginReply(MakeMsgHeader(c.ident, c.recog, 0, 0, 0), "", "alice");
+        const auto action =
+            DescribeLoginReply(MakeMsgHeader(c.ident, c.recog, 0, 0, 0), "", "alice");
         ASSERT_TRUE(action);
         EXPECT_EQ(action->Dialog, c.dialog);
         EXPECT_EQ(action->Effect, c.effect);
@@ -73,7 +75,9 @@ TEST(AccountReplies, FollowTheReplyTable) {
 }
 
 TEST(AccountReplies, CarryTheRecoveredPassword) {
-    const std::string password = "\xE5\xAF\x86\xE7\xA0\x81" "12";
+    const std::string password =
+        "\xE5\xAF\x86\xE7\xA0\x81"
+        "12";
     const auto action = DescribeLoginReply(MakeMsgHeader(508, 1, 0, 0, 0),
                                            EncodeMsgText(platform::Utf8ToAnsi(password)), "");
     ASSERT_TRUE(action);

@@ -1,10 +1,10 @@
-#include "launcher/account/connection/AccountRequests.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "launcher/account/EDcode.h"
+#include "launcher/account/UserEntry.h"
+#include "launcher/account/connection/AccountRequests.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -59,7 +59,7 @@ TEST(AccountRequests, CutsTwoByteTextsAtAWholeCharacter) {
     TNewAccountFields f = SampleFields();
     std::string twenty;
     for (int i = 0; i < 20; ++i) twenty += "\xE9\x97\xAE";  // twenty two-byte characters
-    f.UserName = twenty.substr(0, 30);  // ten of them
+    f.UserName = twenty.substr(0, 30);                      // ten of them
     f.Quiz2 = twenty;
     f.Answer1 = twenty.substr(0, 21);  // seven: 14 bytes for a field of 12
     const TUserEntry ue = PackUserEntry(f);
@@ -79,8 +79,8 @@ TEST(AccountRequests, EncodesTheThreeMessages) {
     } cases[] = {
         {"register", EncodeRegisterMessage(ue), kIdentRegisterAccount,
          std::string(reinterpret_cast<const char*>(&ue), sizeof ue)},
-        {"change password", EncodeChangePasswordMessage("acct", "old", "new"),
-         kIdentChangePassword, "acct\told\tnew"},
+        {"change password", EncodeChangePasswordMessage("acct", "old", "new"), kIdentChangePassword,
+         "acct\told\tnew"},
         {"recover password",
          EncodeGetBackPasswordMessage({"acct", "q1", "a1", "q2", "a2", "1985/10/14", ""}),
          kIdentRecoverPassword, "acct\tq1\ta1\tq2\ta2\t1985/10/14\t"},

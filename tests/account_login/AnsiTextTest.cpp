@@ -1,7 +1,6 @@
-#include "launcher/account/connection/AnsiText.h"
-
 #include <gtest/gtest.h>
 
+#include "launcher/account/connection/AnsiText.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -38,8 +37,12 @@ TEST(AnsiText, FitsWholeCharactersOnly) {
 }
 
 TEST(AnsiText, ReplacesCharactersTheCodePageLacks) {
-    EXPECT_EQ(ToAnsiReplacing("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji
-    EXPECT_EQ(ToAnsiReplacing("a\xFF" "b"), "a?b");              // broken UTF-8
+    EXPECT_EQ(ToAnsiReplacing("a\xF0\x9F\x98\x80"
+                              "b"),
+              "a?b");  // an emoji
+    EXPECT_EQ(ToAnsiReplacing("a\xFF"
+                              "b"),
+              "a?b");  // broken UTF-8
     EXPECT_EQ(FitAnsi("\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1), "?");
     EXPECT_EQ(ToAnsiReplacing(kTwoByteChar), platform::Utf8ToAnsi(kTwoByteChar));
 }

@@ -1,11 +1,10 @@
-#include "launcher/account/connection/LoginConnection.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include "launcher/account/EDcode.h"
 #include "launcher/account/connection/AccountRequests.h"
+#include "launcher/account/connection/LoginConnection.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "tests/account_login/LoginTestSupport.h"
@@ -16,7 +15,9 @@ namespace {
 
 using test::RunEventsUntil;
 
-std::string Text(std::string_view protectedText) { return DecodeProtectedText(protectedText); }
+std::string Text(std::string_view protectedText) {
+    return DecodeProtectedText(protectedText);
+}
 
 std::string ReplyFrame(std::uint16_t ident, std::int32_t recog, std::string_view body = {}) {
     return "#" + EncodeMsgHeader(MakeMsgHeader(ident, recog, 0, 0, 0)) + std::string(body) + "!";
@@ -24,7 +25,6 @@ std::string ReplyFrame(std::uint16_t ident, std::int32_t recog, std::string_view
 
 class LoginConnection : public ::testing::Test {
 protected:
-
     void ConnectTo(std::uint16_t port) {
         connection.Connect("127.0.0.1", port);
         ASSERT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
@@ -55,7 +55,8 @@ TEST_F(LoginConnection, ConnectsToTheLoginServerAndHandsOverItsReply) {
     ConnectTo(sim.Port());
     EXPECT_FALSE(connection.TryConnecting());
     ASSERT_EQ(status.printed.size(), 2u);
-    EXPECT_EQ(status.printed[0], std::make_pair(mtWaringin, Text(protected_text::kLoginConnecting)));
+    EXPECT_EQ(status.printed[0],
+              std::make_pair(mtWaringin, Text(protected_text::kLoginConnecting)));
     EXPECT_EQ(status.printed[1], std::make_pair(mtNormal, Text(protected_text::kLoginConnected)));
     EXPECT_EQ(status.buttons, std::vector<bool>{true});
 
@@ -81,7 +82,7 @@ TEST_F(LoginConnection, DropsMessagesWhileNotConnected) {
 
 TEST_F(LoginConnection, JoinsAFrameSplitOverTwoReads) {
     socket.Events.OnRead = [this, inner = socket.Events.OnRead](TuSocketConnection& c,
-                                                                 std::string_view bytes) {
+                                                                std::string_view bytes) {
         ++reads;
         inner(c, bytes);
     };

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "launcher/serverlist/retrieval/ServerListAddresses.h"
-
 #include <gtest/gtest.h>
+
+#include "launcher/serverlist/retrieval/ServerListAddresses.h"
 
 namespace torvane {
 namespace {

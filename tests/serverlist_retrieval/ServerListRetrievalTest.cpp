@@ -1,5 +1,3 @@
-#include "launcher/serverlist/retrieval/ServerListRetrieval.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,11 +6,12 @@
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
+#include "launcher/serverlist/retrieval/ServerListRetrieval.h"
+#include "platform/CodePage.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 #include "tests/serverlist_retrieval/TestSite.h"
 #include "tests/usocket/EventLoopWait.h"
-#include "platform/CodePage.h"
 
 namespace torvane {
 namespace {
@@ -38,8 +37,7 @@ protected:
 
     TServerListRetrieval& Retrieval(const TLauncherConfig& config) {
         retrieval = std::make_unique<TServerListRetrieval>(
-            info, host,
-            TServerListRetrieval::TOptions{[config] { return config; }, dataDir});
+            info, host, TServerListRetrieval::TOptions{[config] { return config; }, dataDir});
         return *retrieval;
     }
     // The main list lives deep on `main`, the backup list on `backup`.
@@ -85,7 +83,8 @@ TEST_F(ServerListRetrieval, FetchesTheRemoteListAndItsSideFiles) {
     std::filesystem::remove(host.securityFilePath);
     EXPECT_TRUE(retrieval->ServerListTimer().isActive());
     EXPECT_EQ(retrieval->ServerListTimer().interval(), 60000);
-    EXPECT_EQ(host.printed.back(), std::make_pair(mtNormal, DecodeProtectedText(pt::kServersAvailable)));
+    EXPECT_EQ(host.printed.back(),
+              std::make_pair(mtNormal, DecodeProtectedText(pt::kServersAvailable)));
 }
 
 TEST_F(ServerListRetrieval, SendsTheBrowserHeadersForDocumentsOnly) {
@@ -140,7 +139,8 @@ TEST_F(ServerListRetrieval, ADocumentWithoutServersFailsTheCheck) {
     main.Serve("/lists/deep/server.txt", "[CONFIG]\r\n");
     EXPECT_FALSE(Retrieval(test::MakeConfig(MainUrl())).CheckServerInfo());
     std::filesystem::remove(host.securityFilePath);
-    EXPECT_EQ(host.printed.back(), std::make_pair(mtError, DecodeProtectedText(pt::kNoServerAvailable)));
+    EXPECT_EQ(host.printed.back(),
+              std::make_pair(mtError, DecodeProtectedText(pt::kNoServerAvailable)));
     EXPECT_TRUE(retrieval->ServerListTimer().isActive());
     EXPECT_EQ(retrieval->ServerListTimer().interval(), 300000);
 }
@@ -238,9 +238,8 @@ TEST_F(ServerListRetrieval, TheRefreshTimerFetchesOnItsOwn) {
     ASSERT_TRUE(r.CheckServerInfo());
     main.Serve("/lists/deep/server.txt", "s=West|West One|W|10.0.0.9|7000|0||\r\n");
     r.ServerListTimer().setInterval(1);
-    ASSERT_TRUE(test::RunEventsUntil([&] {
-        return host.appliedServers.back() == std::vector<std::string>{"West One"};
-    }));
+    ASSERT_TRUE(test::RunEventsUntil(
+        [&] { return host.appliedServers.back() == std::vector<std::string>{"West One"}; }));
     r.ServerListTimer().stop();
     std::filesystem::remove(host.securityFilePath);
 }

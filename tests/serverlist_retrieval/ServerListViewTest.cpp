@@ -1,8 +1,7 @@
-#include "launcher/serverlist/retrieval/ServerListView.h"
-
 #include <gtest/gtest.h>
 
 #include "launcher/serverlist/ServerInfo.h"
+#include "launcher/serverlist/retrieval/ServerListView.h"
 
 namespace torvane {
 namespace {

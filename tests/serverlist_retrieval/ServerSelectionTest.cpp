@@ -1,5 +1,3 @@
-#include "launcher/serverlist/retrieval/ServerSelection.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
+#include "launcher/serverlist/retrieval/ServerSelection.h"
 #include "tests/account_login/LoginTestSupport.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
@@ -82,13 +81,13 @@ protected:
     std::vector<std::string> lookedUp;
     bool atCheckVer = false;
     TServerSelection selection{info, host, connection, miniVer,
-                               TServerSelection::TOptions{
-                                   [this](std::string_view name) {
-                                       lookedUp.emplace_back(name);
-                                       return name == "login.test" ? std::string("127.0.0.1")
-                                                                   : std::string();
-                                   },
-                                   [this] { return atCheckVer; }}};
+                               TServerSelection::TOptions{[this](std::string_view name) {
+                                                              lookedUp.emplace_back(name);
+                                                              return name == "login.test"
+                                                                         ? std::string("127.0.0.1")
+                                                                         : std::string();
+                                                          },
+                                                          [this] { return atCheckVer; }}};
     test::LoopbackPeer peer;
 };
 

@@ -9,8 +9,7 @@ namespace torvane::test {
 TestSite::TestSite() : server_(std::make_unique<httplib::Server>()) {
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         TSiteRequest request{req.path, req.get_header_value("User-Agent"),
-                             req.get_header_value("Cache-Control"),
-                             req.get_header_value("Pragma")};
+                             req.get_header_value("Cache-Control"), req.get_header_value("Pragma")};
         const TAnswer answer = Answer(request);
         res.status = answer.status;
         if (answer.status == 200) res.set_content(answer.body, "application/octet-stream");
@@ -31,7 +30,9 @@ TestSite::~TestSite() {
     thread_.join();
 }
 
-std::string TestSite::Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string TestSite::Base() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 void TestSite::Serve(const std::string& path, std::string body) {
     std::lock_guard lock(mutex_);

@@ -68,25 +68,27 @@ TLoginReplyAction RegisterFailed(std::int32_t recog, std::string_view newAccount
 }
 
 TLoginReplyAction ChangePasswordFailed(std::int32_t recog) {
-    TLoginReplyAction a = Choose(
-        {{-2, pt::kChangePwdRefusedCaption, {pt::kChangePwdRefusedText}, false},
-         {-1, pt::kChangePwdWrongCaption, {pt::kChangePwdWrongText}, false},
-         {0, pt::kChangePwdNoAccountCaption, {pt::kChangePwdNoAccountText}, false},
-         {std::nullopt, pt::kChangePwdFailedCaption, {pt::kChangePwdFailedText}, false}},
-        recog);
+    TLoginReplyAction a =
+        Choose({{-2, pt::kChangePwdRefusedCaption, {pt::kChangePwdRefusedText}, false},
+                {-1, pt::kChangePwdWrongCaption, {pt::kChangePwdWrongText}, false},
+                {0, pt::kChangePwdNoAccountCaption, {pt::kChangePwdNoAccountText}, false},
+                {std::nullopt, pt::kChangePwdFailedCaption, {pt::kChangePwdFailedText}, false}},
+               recog);
     a.EffectBeforeBox = true;
     return a;
 }
 
 TLoginReplyAction GetBackPasswordFailed(std::int32_t recog) {
-    TLoginReplyAction a = Choose(
-        {{-3, pt::kGetBackInvalidCaption, {pt::kGetBackInvalidText}, false},
-         {-2, pt::kGetBackBirthdayCaption, {pt::kGetBackBirthdayText1, pt::kGetBackBirthdayText2},
-          false},
-         {-1, pt::kGetBackWrongCaption, {pt::kGetBackWrongText}, false},
-         {0, pt::kGetBackNoAccountCaption, {pt::kGetBackNoAccountText}, false},
-         {std::nullopt, pt::kGetBackFailedCaption, {pt::kGetBackFailedText}, false}},
-        recog);
+    TLoginReplyAction a =
+        Choose({{-3, pt::kGetBackInvalidCaption, {pt::kGetBackInvalidText}, false},
+                {-2,
+                 pt::kGetBackBirthdayCaption,
+                 {pt::kGetBackBirthdayText1, pt::kGetBackBirthdayText2},
+                 false},
+                {-1, pt::kGetBackWrongCaption, {pt::kGetBackWrongText}, false},
+                {0, pt::kGetBackNoAccountCaption, {pt::kGetBackNoAccountText}, false},
+                {std::nullopt, pt::kGetBackFailedCaption, {pt::kGetBackFailedText}, false}},
+               recog);
     a.EffectBeforeBox = true;
     a.ErrorIcon = true;
     return a;

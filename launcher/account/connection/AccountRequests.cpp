@@ -1,6 +1,7 @@
 #include "launcher/account/connection/AccountRequests.h"
 
 #include "launcher/account/EDcode.h"
+#include "launcher/account/UserEntry.h"
 #include "launcher/account/connection/AnsiText.h"
 
 namespace torvane {
@@ -18,7 +19,9 @@ std::string LowerAsciiLetters(std::string text) {
     return text;
 }
 
-std::string Header(std::uint16_t ident) { return EncodeMsgHeader(MakeMsgHeader(ident, 0, 0, 0, 0)); }
+std::string Header(std::uint16_t ident) {
+    return EncodeMsgHeader(MakeMsgHeader(ident, 0, 0, 0, 0));
+}
 
 std::string JoinWithTabs(std::initializer_list<std::string_view> parts) {
     std::string joined;

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/account/UserEntry.h"
-
 namespace torvane {
+
+// Declared only: its short-string type differs from the configuration record's, and headers
+// that meet both must not see two definitions.
+struct TUserEntry;
 
 // What the registration dialog hands over, in UTF-8, as typed.
 struct TNewAccountFields {

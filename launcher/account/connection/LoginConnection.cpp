@@ -38,7 +38,9 @@ TLoginConnection::TLoginConnection(TuClientSocket& socket, ILoginStatus& status,
     };
 }
 
-TLoginConnection::~TLoginConnection() { FClientSocket.Events = {}; }
+TLoginConnection::~TLoginConnection() {
+    FClientSocket.Events = {};
+}
 
 void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
     FTryConnecting = true;
@@ -57,7 +59,9 @@ void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
     }
 }
 
-void TLoginConnection::Close() { FClientSocket.Close(); }
+void TLoginConnection::Close() {
+    FClientSocket.Close();
+}
 
 void TLoginConnection::SendToLoginServer(std::string_view body) {
     if (!FClientSocket.Active()) return;

@@ -35,6 +35,8 @@ QString TrimmedText(const QLineEdit* edit) {
     return text.mid(begin, end - begin);
 }
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
 
 }  // namespace torvane

@@ -9,8 +9,8 @@
 
 namespace torvane {
 
-TFRMChangePWD::TFRMChangePWD(IAccountRequests& requests, IAccountPrompts& prompts,
-                             TTickClock clock, QWidget* parent)
+TFRMChangePWD::TFRMChangePWD(IAccountRequests& requests, IAccountPrompts& prompts, TTickClock clock,
+                             QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint),
       requests_(requests),
       prompts_(prompts),

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "launcher/account/UserEntry.h"
 #include "launcher/account/connection/AccountRequests.h"
 #include "launcher/account/dialogs/AccountFormFields.h"
 
@@ -34,8 +35,8 @@ TFrmNewAccount::TFrmNewAccount(IAccountRequests& requests, IAccountPrompts& prom
     EditQuiz1 = field({"EditQuiz1", "问题  一", 10, false,
                        "请输入一个找回密码的提示问题,这是你找回密码的依据之一."});
     EditAnswer1 = field({"EditAnswer1", "答案  一", 10, false, "请输入上面问题的答案。"});
-    EditQuiz2 = field({"EditQuiz2", "问题  二", 20, false,
-                       "请输入第二个密码提示问题,这是你找回密码的依据之一."});
+    EditQuiz2 = field(
+        {"EditQuiz2", "问题  二", 20, false, "请输入第二个密码提示问题,这是你找回密码的依据之一."});
     EditAnswer2 = field({"EditAnswer2", "答案  二", 10, false, "请输入上面问题的答案。"});
     EditEMail = field({"EditEMail", "邮箱地址", 255, false, "请输入您的EMAIL地址便于与您联系。"});
     EditPoer = field({"EditPoer", "身份证号", 10, false, "请输入您个人的身份证件号码。"});
@@ -76,9 +77,9 @@ void TFrmNewAccount::ButtonOKClick() {
         return Refuse(EditConfirm, "两次密码输入不一致！");
     }
     const TNewAccountFields fields{
-        Utf8(EditAccount->text()), Utf8(EditPassword->text()), Utf8(EditYourName->text()),
-        Utf8(EditBirthDay->text()), Utf8(EditQuiz1->text()),   Utf8(EditAnswer1->text()),
-        Utf8(EditQuiz2->text()),    Utf8(EditAnswer2->text()), Utf8(EditEMail->text())};
+        Utf8(EditAccount->text()),  Utf8(EditPassword->text()), Utf8(EditYourName->text()),
+        Utf8(EditBirthDay->text()), Utf8(EditQuiz1->text()),    Utf8(EditAnswer1->text()),
+        Utf8(EditQuiz2->text()),    Utf8(EditAnswer2->text()),  Utf8(EditEMail->text())};
     requests_.SendUpdateAccount(PackUserEntry(fields));
     lastRequestTick_ = now;
 }

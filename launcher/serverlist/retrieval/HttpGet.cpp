@@ -61,8 +61,8 @@ void Configure(CURL* curl, const std::string& url, THttpClientKind kind, TTransf
 
 }  // namespace
 
-std::string HttpGet(const std::string& url, THttpClientKind kind,
-                    const std::atomic<bool>* cancel, std::size_t maxBodySize) {
+std::string HttpGet(const std::string& url, THttpClientKind kind, const std::atomic<bool>* cancel,
+                    std::size_t maxBodySize) {
     std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
     if (!curl) throw EHttpError("cannot create an HTTP client");
     std::unique_ptr<curl_slist, TListDeleter> headers;

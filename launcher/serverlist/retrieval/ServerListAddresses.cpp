@@ -1,6 +1,5 @@
 #include "launcher/serverlist/retrieval/ServerListAddresses.h"
 
-
 namespace torvane {
 namespace {
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "launcher/account/connection/AnsiText.h"
+#include "launcher/core/LauncherConfig.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"

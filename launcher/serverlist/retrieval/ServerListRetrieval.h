@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "launcher/core/LauncherConfig.h"
-
 namespace torvane {
 
 class IServerListHost;
 class TServerInfo;
+// Declared only, for headers that also meet the account records.
+struct TLauncherConfig;
 
 class TServerListRetrieval {
 public:
@@ -35,7 +35,9 @@ public:
     };
 
     // serverInfo and host must outlive this object.
-    TServerListRetrieval(TServerInfo& serverInfo, IServerListHost& host, TOptions options = {});
+    TServerListRetrieval(TServerInfo& serverInfo, IServerListHost& host, TOptions options);
+    TServerListRetrieval(TServerInfo& serverInfo, IServerListHost& host)
+        : TServerListRetrieval(serverInfo, host, TOptions{}) {}
 
     // True when servers are available afterwards.
     bool CheckServerInfo();

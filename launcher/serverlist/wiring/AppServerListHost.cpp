@@ -13,11 +13,19 @@ void TAppServerListHost::Print(TMessageType type, const std::string& message) {
     app_.Print(type, message);
 }
 
-void TAppServerListHost::EnableAccountButtons(bool enabled) { app_.EnableAccountButtons(enabled); }
+void TAppServerListHost::EnableAccountButtons(bool enabled) {
+    app_.EnableAccountButtons(enabled);
+}
 
-std::filesystem::path TAppServerListHost::GameDir() const { return state_.GameDir; }
-std::string TAppServerListHost::ResourceDir() const { return state_.ResourceDir; }
-void TAppServerListHost::SetResourceDir(const std::string& dir) { state_.ResourceDir = dir; }
+std::filesystem::path TAppServerListHost::GameDir() const {
+    return state_.GameDir;
+}
+std::string TAppServerListHost::ResourceDir() const {
+    return state_.ResourceDir;
+}
+void TAppServerListHost::SetResourceDir(const std::string& dir) {
+    state_.ResourceDir = dir;
+}
 
 void TAppServerListHost::SetRecordDefaults(const TRecordDefaults& d) {
     state_.ClientFileName = d.ClientFileName;
@@ -34,7 +42,9 @@ void TAppServerListHost::SetRecordDefaults(const TRecordDefaults& d) {
     state_.ResolutionIndex = d.ResolutionIndex;
 }
 
-std::string TAppServerListHost::ServerListUrl() const { return state_.ServerListUrl; }
+std::string TAppServerListHost::ServerListUrl() const {
+    return state_.ServerListUrl;
+}
 
 void TAppServerListHost::SetListAddresses(const TListAddresses& a) {
     state_.ServerListUrl = a.ServerListUrl;
@@ -42,7 +52,9 @@ void TAppServerListHost::SetListAddresses(const TListAddresses& a) {
     state_.PakListUrl = a.PakListUrl;
 }
 
-void TAppServerListHost::SetShieldInfo(const std::string& text) { state_.ShieldInfo = text; }
+void TAppServerListHost::SetShieldInfo(const std::string& text) {
+    state_.ShieldInfo = text;
+}
 
 void TAppServerListHost::SetSecurityFilePath(const std::filesystem::path& path) {
     state_.SecurityFilePath = path.string();
@@ -58,15 +70,20 @@ void TAppServerListHost::SetSelectedServer(const TSelectedServer& s) {
     state_.SelMiniPwd = s.SelMiniPwd;
 }
 
-void TAppServerListHost::ProbeShield() { app_.Shield().Prepare(); }
-void TAppServerListHost::StartShield() { app_.Shield().Start(state_.ShieldInfo); }
+void TAppServerListHost::ProbeShield() {
+    app_.Shield().Prepare();
+}
+void TAppServerListHost::StartShield() {
+    app_.Shield().Start(state_.ShieldInfo);
+}
 
 void TAppServerListHost::ReadClientSettings() {
     if (hooks_.readClientSettings) hooks_.readClientSettings();
 }
 
 void TAppServerListHost::ApplyServerInfo() {
-    if (TMainForm* form = app_.MainForm()) ApplyServerInfoToWindow(*form, app_.ServerInfo(), state_);
+    if (TMainForm* form = app_.MainForm())
+        ApplyServerInfoToWindow(*form, app_.ServerInfo(), state_);
 }
 
 void TAppServerListHost::LoadPakPasswordList(const std::vector<std::string>& lines,

@@ -29,7 +29,9 @@ public:
 
     // app, state and miniClient must outlive this object.
     TServerListServices(TuClientApp& app, TLauncherState& state, IMiniClientPackage& miniClient,
-                        TOptions options = {});
+                        TOptions options);
+    TServerListServices(TuClientApp& app, TLauncherState& state, IMiniClientPackage& miniClient)
+        : TServerListServices(app, state, miniClient, TOptions{}) {}
 
     // Sets the controller's hooks: the three account dialogs, closing the connection and
     // the refresh timer's handler.

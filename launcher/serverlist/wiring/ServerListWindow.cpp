@@ -1,6 +1,7 @@
 #include "launcher/serverlist/wiring/ServerListWindow.h"
 
 #include <QTreeWidgetItem>
+#include <typeinfo>
 
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/serverlist/ServerInfo.h"
@@ -18,12 +19,14 @@ TServerItem* Carried(const QVariant& value) {
     return reinterpret_cast<TServerItem*>(value.value<quintptr>());
 }
 
-// Exact class, as the window's controls are told apart by class and not by kind.
+// The skin controls carry no meta-object of their own, so they are told apart by their C++
+// type: of class Control or derived from it, or (exact) of class Control only.
 template <class Control>
-std::vector<Control*> ControlsOf(QWidget& window) {
+std::vector<Control*> ControlsOf(QWidget& window, bool exact) {
     std::vector<Control*> found;
-    for (Control* control : window.findChildren<Control*>()) {
-        if (typeid(*control) == typeid(Control)) found.push_back(control);
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        auto* control = dynamic_cast<Control*>(child);
+        if (control && (!exact || typeid(*child) == typeid(Control))) found.push_back(control);
     }
     return found;
 }
@@ -34,7 +37,8 @@ void FillTree(TuTreeView& tree, const TServerList& servers) {
     for (const TServerTreeGroup& group : BuildServerTree(servers)) {
         auto* groupNode = new QTreeWidgetItem(&tree, {QString::fromStdString(group.GroupName)});
         for (TServerItem* server : group.Servers) {
-            auto* node = new QTreeWidgetItem(groupNode, {QString::fromStdString(server->DisplayName)});
+            auto* node =
+                new QTreeWidgetItem(groupNode, {QString::fromStdString(server->DisplayName)});
             node->setData(0, Qt::UserRole, Carry(server));
         }
     }
@@ -57,24 +61,25 @@ void FillCombo(TuServerCombobox& box, const TServerList& servers) {
 void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo,
                              const TLauncherState& state) {
     const TLinkPages pages{state.HomePageUrl, state.PayPageUrl, state.ContactPageUrl};
-    for (TuWebBrowser* browser : window.findChildren<TuWebBrowser*>()) {
+    for (TuWebBrowser* browser : ControlsOf<TuWebBrowser>(window, false)) {
         browser->Navigate(state.NewsPageUrl);
     }
-    for (TuURLButton* button : window.findChildren<TuURLButton*>()) {
+    for (TuURLButton* button : ControlsOf<TuURLButton>(window, false)) {
         button->URL = LinkTarget(button->URLKind, button->URL, pages);
         button->setEnabled(!button->URL.empty());
     }
-    for (TuTreeView* tree : ControlsOf<TuTreeView>(window)) FillTree(*tree, serverInfo.ServerList);
-    for (TuServerCombobox* box : ControlsOf<TuServerCombobox>(window)) {
+    for (TuTreeView* tree : ControlsOf<TuTreeView>(window, true))
+        FillTree(*tree, serverInfo.ServerList);
+    for (TuServerCombobox* box : ControlsOf<TuServerCombobox>(window, true)) {
         FillCombo(*box, serverInfo.ServerList);
     }
-    for (TuWindowCheckBox* box : ControlsOf<TuWindowCheckBox>(window)) {
+    for (TuWindowCheckBox* box : ControlsOf<TuWindowCheckBox>(window, true)) {
         box->setChecked(!state.WindowFlag);
     }
 }
 
 QWidget* ServerCombobox(QWidget& window) {
-    const std::vector<TuServerCombobox*> boxes = ControlsOf<TuServerCombobox>(window);
+    const std::vector<TuServerCombobox*> boxes = ControlsOf<TuServerCombobox>(window, true);
     return boxes.empty() ? nullptr : boxes.front();
 }
 

@@ -15,8 +15,7 @@ struct TLauncherState;
 
 // Walks the window's controls as ApplyServerInfo does. The resolution box is left to its
 // owner (the game launch's resolution table).
-void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo,
-                             const TLauncherState& state);
+void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo, const TLauncherState& state);
 
 // The server a tree node or a combo entry carries; nullptr for a group node or none.
 TServerItem* ServerOfNode(const QTreeWidgetItem* node);
