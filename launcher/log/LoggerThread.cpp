@@ -1,0 +1,81 @@
+#include "launcher/log/LoggerThread.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "launcher/log/LogCleanup.h"
+#include "platform/Paths.h"
+
+namespace torvane {
+
+namespace {
+
+std::atomic<TLoggerThread*> gWriterThread{nullptr};
+
+// Owned by StartLogger/StopLogger.
+std::unique_ptr<TLoggerThread> gStartedThread;
+
+}  // namespace
+
+TLoggerThread::TLoggerThread(std::filesystem::path folder, TLogClock clock,
+                             std::chrono::milliseconds flushInterval)
+    : flushInterval_(flushInterval) {
+    if (Current() != nullptr) throw std::logic_error("a log writer thread is running already");
+    const TLocalTime now = clock();
+    FDefault = std::make_unique<TLogger>(folder, "", std::move(clock));
+    AddLogger(FDefault.get());
+    DeleteOldLogFiles(folder, now);
+    thread_ = std::thread(&TLoggerThread::Execute, this);
+    gWriterThread.store(this, std::memory_order_release);
+}
+
+// The thread stops being the writer before the last flush, so that a late AddLog
+// is dropped at once instead of reaching a logger about to go.
+TLoggerThread::~TLoggerThread() {
+    TLoggerThread* self = this;
+    gWriterThread.compare_exchange_strong(self, nullptr);
+    {
+        std::lock_guard lock(eventMutex_);
+        eventSignalled_ = true;
+    }
+    event_.notify_all();
+    thread_.join();
+    RemoveLogger(FDefault.get());
+    FDefault.reset();
+}
+
+TLoggerThread* TLoggerThread::Current() {
+    return gWriterThread.load(std::memory_order_acquire);
+}
+
+std::filesystem::path TLoggerThread::DefaultFolder() {
+    return platform::ExecutableDir() / "Log";
+}
+
+void TLoggerThread::Execute() {
+    for (;;) {
+        bool stopping = false;
+        {
+            std::unique_lock lock(eventMutex_);
+            stopping = event_.wait_for(lock, flushInterval_, [this] { return eventSignalled_; });
+        }
+        FlushAll();
+        if (stopping) return;
+    }
+}
+
+// Lock order: the logger list, then each logger's queue.
+void TLoggerThread::FlushAll() {
+    ThreadListLock loggers(FLogs);
+    for (TLogger* logger : loggers.Items()) logger->Flush();
+}
+
+void StartLogger() {
+    if (!gStartedThread) gStartedThread = std::make_unique<TLoggerThread>();
+}
+
+void StopLogger() {
+    gStartedThread.reset();
+}
+
+}  // namespace torvane

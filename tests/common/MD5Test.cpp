@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/MD5.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct Vector {
+    std::string input;
+    const char* digest;
+};
+
+// The test suite of RFC 1321.
+const Vector kVectors[] = {
+    {"", "D41D8CD98F00B204E9800998ECF8427E"},
+    {"a", "0CC175B9C0F1B6A831C399E269772661"},
+    {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+    {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+    {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57EDF4A22BE3C955AC49DA2E2107B67A"},
+};
+
+class MD5File : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = fs::temp_directory_path() / ("md5_test_" + std::to_string(getpid()));
+    }
+    void TearDown() override { fs::remove(path_); }
+    void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
+
+    fs::path path_;
+};
+
+TEST(MD5, MatchesReferenceDigests) {
+    for (const Vector& vector : kVectors) {
+        EXPECT_EQ(torvane::MD5Text(Bytes(vector.input)), vector.digest) << vector.input;
+    }
+}
+
+TEST_F(MD5File, FileDigestEqualsBufferDigest) {
+    for (const Vector& vector : kVectors) {
+        Write(vector.input);
+        EXPECT_EQ(torvane::FileMD5Text(path_), vector.digest) << vector.input;
+    }
+}
+
+TEST_F(MD5File, FileLargerThanOneReadIsDigestedWhole) {
+    std::string content;
+    for (int i = 0; i < 300000; ++i) content.push_back(static_cast<char>(i * 7));
+    Write(content);
+    EXPECT_EQ(torvane::FileMD5Text(path_), torvane::MD5Text(Bytes(content)));
+}
+
+TEST_F(MD5File, MissingFileIsReportedByName) {
+    try {
+        torvane::FileMD5Text(path_);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot open " + path_.string() + " for its MD5 digest");
+    }
+}
+
+TEST_F(MD5File, FolderIsReportedByName) {
+    fs::create_directory(path_);
+    try {
+        torvane::FileMD5Text(path_);
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find(path_.string()), std::string::npos);
+    }
+}
+
+}  // namespace
