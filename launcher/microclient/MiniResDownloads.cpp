@@ -3,7 +3,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "launcher/imagelib/WilRecords.h"
 #include "launcher/log/Log.h"
+#include "launcher/microclient/MiniVerFormat.h"
 #include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/TickCount.h"
@@ -14,11 +16,7 @@ namespace torvane {
 
 namespace {
 
-// The head of a downloaded ".z" file; its content is not used.
-constexpr std::size_t kCompressedFileHeadSize = 36;
 constexpr std::size_t kMaxInflatedFileSize = 512u << 20;
-// Every part file starts with this signature (bytes DD EE FF CC).
-constexpr std::uint32_t kPartSignature = 0xCCFFEEDD;
 
 bool HasPartSignature(const std::string& body) {
     std::uint32_t signature = 0;
@@ -62,9 +60,9 @@ void TDownLoaderManager::WriteDownloadedFile(const TDownloadRequest& request, st
     try {
         const auto path = GameFilePath(m_GameDir, target);
         if (!path) return;
-        if (body.size() < kCompressedFileHeadSize) throw std::runtime_error("download too short");
+        if (body.size() < kPackedFileHeadSize) throw std::runtime_error("download too short");
         const std::string content = InflateZlib(
-            std::string_view(body).substr(kCompressedFileHeadSize), kMaxInflatedFileSize);
+            std::string_view(body).substr(kPackedFileHeadSize), kMaxInflatedFileSize);
         WriteFileReplacing(*path, content);
     } catch (const std::exception& error) {
         // Lost: the name can be asked for again once it leaves the recent list.

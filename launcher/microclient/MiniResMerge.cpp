@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
 #include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/ReplaceFile.h"
@@ -87,15 +88,16 @@ void TDownLoaderManager::MergeFile(const std::string& library, const std::string
         std::lock_guard lock(packMutex_);
         TImageFilePartInfo* info = nullptr;
         if (!m_ResVerPack.TryGetImagePartInfo(library, info)) return;
-        format = info->FFormat;
-        imageCount = info->FImageCount;
+        format = info->Format();
+        imageCount = info->ImageCount();
         if (format == wDATA) info->writeDataHeader(header);
         if (format == wPak) info->writePakHeader(header);
         if (!info->GetPartIndex(partIndex, startIndex, endIndex)) return;
     }
     std::istringstream partStream(part);
     header.seekg(0);
-    if (MergeImagePart(libraryPath->string(), startIndex, endIndex, header, partStream, format, imageCount)) {
+    if (MergeImagePart(libraryPath->string(), startIndex, endIndex, &header, partStream, format,
+                       imageCount)) {
         m_LockFileList.push_back({library, 0, TickCount()});
         ++stats_.Merged;
     } else {

@@ -6,6 +6,7 @@
 
 #include "launcher/account/EDcode.h"
 #include "launcher/account/socket/uSocket.h"
+#include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
 #include "launcher/microclient/DownLoader.h"
 #include "launcher/microclient/GameFileName.h"
@@ -39,6 +40,7 @@ TDownLoaderManager::~TDownLoaderManager() {
         std::lock_guard lock(m_SocketSendLock);
         server = std::move(m_LocalServer);
     }
+    FreePakPasswordTable();
 }
 
 void TDownLoaderManager::StartWork(int ThreadCount, int ImportantThreadCount) {
@@ -57,12 +59,12 @@ std::string TDownLoaderManager::ResSite() const {
 
 void TDownLoaderManager::LoadResVerPackFromStream(const std::vector<std::uint8_t>& Stream) {
     std::lock_guard lock(packMutex_);
-    m_ResVerPack.LoadPackageFromStream(Stream, m_Password);
+    m_ResVerPack.LoadPackageFromBytes(Stream, m_Password);
 }
 
 void TDownLoaderManager::LoadResVerPackFromFile(const std::filesystem::path& FileName) {
     std::lock_guard lock(packMutex_);
-    m_ResVerPack.LoadPackageFromFile(FileName, m_Password);
+    m_ResVerPack.LoadPackageFromFile(FileName.string(), m_Password);
 }
 
 bool TDownLoaderManager::IsResVerFileRead() const {
@@ -134,12 +136,12 @@ void TDownLoaderManager::ProcessImageRequest(std::unique_ptr<TDownloadRequest> r
                     {wPak, ".PAK"}, {wWZL, ".WZL"}, {wDATA, ".DATA"}};
                 const std::string extension = UpperAscii(ExtensionOf(request->FileName));
                 const bool kindFits = std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](auto& k) {
-                    return k.first == info->FFormat && k.second == extension;
+                    return k.first == info->Format() && k.second == extension;
                 });
                 // The library is named as the package lists it, so every client's request
                 // of one library writes the same file whatever letter case it used.
-                if (!kindFits || !GameFilePath(m_GameDir, info->FFileName)) return void(++stats_.Dropped);
-                request->FileName = info->FFileName + std::to_string(part);
+                if (!kindFits || !GameFilePath(m_GameDir, info->FileName())) return void(++stats_.Dropped);
+                request->FileName = info->FileName() + std::to_string(part);
                 info->SetPartStat(part, psDowing);
                 info->SetPartRequestTime(static_cast<std::uint16_t>(part), TickCount());
                 break;

@@ -25,7 +25,7 @@
 #include "launcher/microclient/MiniResFrameReader.h"
 #include "launcher/microclient/MiniResProtocol.h"
 #include "launcher/microclient/WakeSignal.h"
-#include "launcher/microclient/miniver/MiniVerPackage.h"
+#include "launcher/microclient/MiniVerPackage.h"
 
 namespace torvane {
 
@@ -185,7 +185,7 @@ private:
     std::mutex retryMutex_;  // guards retries_
     std::vector<std::unique_ptr<TDownloadRequest>> retries_;
     mutable std::mutex settingsMutex_;
-    std::mutex packMutex_;  // guards m_ResVerPack, its part tables and their states
+    mutable std::mutex packMutex_;  // guards m_ResVerPack, its part tables and their states
     std::atomic<bool> terminated_{false};
     std::atomic<bool> mergeTerminated_{false};
     TWakeSignal managerWake_;
