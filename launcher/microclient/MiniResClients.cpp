@@ -34,9 +34,16 @@ std::uint16_t TDownLoaderManager::GetPort() const {
     return m_boSocketWork && m_wListenPort == 0 ? m_LocalServer->Port() : m_wListenPort;
 }
 
-int TDownLoaderManager::ConnectedClients() const {
+int TDownLoaderManager::ConnectedClients() {
     std::lock_guard lock(m_ClientList.CriticalSection);
     return static_cast<int>(m_ClientList.size());
+}
+
+std::vector<std::int32_t> TDownLoaderManager::ClientNumbers() {
+    std::lock_guard lock(m_ClientList.CriticalSection);
+    std::vector<std::int32_t> numbers;
+    for (const auto& session : m_ClientList) numbers.push_back(session->ClientNumber);
+    return numbers;
 }
 
 void TDownLoaderManager::BoardCastIdent(std::int32_t IDent, std::string_view utf8FileName) {

@@ -1,5 +1,6 @@
 // TDownLoaderManager: what happens to a finished download (worker threads).
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -25,13 +26,12 @@ bool HasPartSignature(const std::string& body) {
     return signature == kPartSignature;
 }
 
-std::uint32_t RetryDelay(std::uint16_t failCount) {
-    const unsigned doublings = std::min<unsigned>(failCount > 0 ? failCount - 1u : 0u, 16u);
-    return std::min<std::uint32_t>(TDownLoaderManager::kFirstRetryDelayMs << doublings,
-                                   TDownLoaderManager::kMaxRetryDelayMs);
-}
-
 }  // namespace
+
+std::uint32_t TDownLoaderManager::RetryDelayMs(std::uint16_t failCount) {
+    const unsigned doublings = std::min<unsigned>(failCount > 0 ? failCount - 1u : 0u, 16u);
+    return std::min<std::uint32_t>(kFirstRetryDelayMs << doublings, kMaxRetryDelayMs);
+}
 
 void TDownLoaderManager::DownLoadDone(std::unique_ptr<TDownloadRequest> request,
                                       std::optional<std::string> body) {
@@ -40,7 +40,7 @@ void TDownLoaderManager::DownLoadDone(std::unique_ptr<TDownloadRequest> request,
         // Retried without end, but later each time, so a failing site is not hammered.
         ++stats_.Failures;
         if (request->FailCount < UINT16_MAX) ++request->FailCount;
-        request->RetryTime = TickCount() + RetryDelay(request->FailCount);
+        request->RetryTime = TickCount() + RetryDelayMs(request->FailCount);
         {
             std::lock_guard lock(retryMutex_);
             retries_.push_back(std::move(request));

@@ -96,6 +96,8 @@ void TDownLoaderManager::MergeFile(const std::string& library, const std::string
     }
     std::istringstream partStream(part);
     header.seekg(0);
+    // The password table is keyed by the names clients use; the merge opens the full path.
+    if (format == wPak) AddPakPassword(libraryPath->string(), PakPassword(library));
     if (MergeImagePart(libraryPath->string(), startIndex, endIndex, &header, partStream, format,
                        imageCount)) {
         m_LockFileList.push_back({library, 0, TickCount()});

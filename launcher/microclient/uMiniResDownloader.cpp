@@ -10,6 +10,7 @@
 #include "launcher/log/Log.h"
 #include "launcher/microclient/DownLoader.h"
 #include "launcher/microclient/GameFileName.h"
+#include "launcher/microclient/PickIdleWorker.h"
 #include "launcher/microclient/TickCount.h"
 
 namespace torvane {
@@ -233,16 +234,7 @@ void TDownLoaderManager::ProcessRetries() {
 }
 
 TDownLoader* TDownLoaderManager::FindIdleWorker(bool Important) {
-    if (Important) {
-        for (auto it = m_WorkerList.rbegin(); it != m_WorkerList.rend(); ++it)
-            if ((*it)->IsIdle()) return it->get();
-        return nullptr;
-    }
-    for (auto& worker : m_WorkerList) {
-        if (worker->m_boImportant) break;
-        if (worker->IsIdle()) return worker.get();
-    }
-    return nullptr;
+    return PickIdleWorker(m_WorkerList, Important);
 }
 
 void TDownLoaderManager::ProcessRecentList() {

@@ -88,6 +88,8 @@ public:
     // Retries of a failed download wait 100 ms, doubling up to 5 s.
     static constexpr std::uint32_t kFirstRetryDelayMs = 100;
     static constexpr std::uint32_t kMaxRetryDelayMs = 5000;
+    // The wait before the next attempt after failCount failed ones.
+    static std::uint32_t RetryDelayMs(std::uint16_t failCount);
 
     TDownLoaderManager();
     ~TDownLoaderManager();
@@ -117,7 +119,9 @@ public:
     bool IsResVerFileRead() const;
 
     const TDownLoaderStats& Stats() const { return stats_; }
-    int ConnectedClients() const;
+    int ConnectedClients();
+    // Event-loop thread: the numbers of the connected clients, in order of connection.
+    std::vector<std::int32_t> ClientNumbers();
 
     // Worker threads: the end of one download attempt; body is empty after a failure.
     void DownLoadDone(std::unique_ptr<TDownloadRequest> request, std::optional<std::string> body);
