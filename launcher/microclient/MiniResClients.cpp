@@ -47,9 +47,14 @@ std::vector<std::int32_t> TDownLoaderManager::ClientNumbers() {
 }
 
 void TDownLoaderManager::BoardCastIdent(std::int32_t IDent, std::string_view utf8FileName) {
+    SendNotice(IDent, utf8FileName, std::nullopt);
+}
+
+void TDownLoaderManager::SendNotice(std::int32_t ident, std::string_view utf8FileName,
+                                    std::optional<std::uint64_t> onlyConnection) {
     std::string frame;
     try {
-        frame = EncodeMiniResFrame(MakeMiniResNotice(IDent, platform::Utf8ToAnsi(utf8FileName)));
+        frame = EncodeMiniResFrame(MakeMiniResNotice(ident, platform::Utf8ToAnsi(utf8FileName)));
     } catch (const std::exception& error) {
         TLogger::AddLog(std::string("cannot name a file in a notice: ") + error.what(), llError);
         return;
@@ -57,7 +62,9 @@ void TDownLoaderManager::BoardCastIdent(std::int32_t IDent, std::string_view utf
     // One notice goes to every connection before the next starts: they never interleave.
     std::lock_guard lock(m_SocketSendLock);
     if (!m_LocalServer) return;
-    m_LocalServer->ForEachClient([&frame](TuSocketConnection& client) { client.SendText(frame); });
+    m_LocalServer->ForEachClient([&](TuSocketConnection& client) {
+        if (!onlyConnection || client.Id() == *onlyConnection) client.SendText(frame);
+    });
 }
 
 void TDownLoaderManager::ClientConnect(TuSocketConnection& connection) {

@@ -155,8 +155,10 @@ void TDownLoaderManager::ProcessImageRequest(std::unique_ptr<TDownloadRequest> r
         }
     }
     if (!library.empty()) {
+        // Merged already: only the asking client needs to reload; the others were told
+        // when the part was merged.
         ++stats_.Dropped;
-        BoardCastIdent(MINI_LIB_REFRESH, library);
+        SendNotice(MINI_LIB_REFRESH, library, request->Connection);
         return;
     }
     QueueDownload(std::move(request));

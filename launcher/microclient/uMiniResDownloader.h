@@ -164,6 +164,9 @@ private:
     void ClientRead(TuSocketConnection& connection, std::string_view bytes);
     void ClientError(TuSocketConnection& connection, int errorCode);
     void QueueReceivedMessage(const TMiniResRequest& record, std::uint64_t connection);
+    // Any thread: one notice to every client, or to one connection only.
+    void SendNotice(std::int32_t ident, std::string_view utf8FileName,
+                    std::optional<std::uint64_t> onlyConnection);
 
     bool WaitingWork();
 

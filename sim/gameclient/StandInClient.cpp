@@ -104,15 +104,23 @@ public:
         return open;
     }
 
-    // Returns the confirmation to send, if any.
-    std::optional<TMiniResRequest> Handle(const TMiniResNotice& notice) {
-        const std::string name = GetMiniResName(notice.FileName);
-        switch (notice.Ident) {
-            case MINI_LIB_REFRESH: return LibraryRefreshed(name);
-            case MINI_FILE_READY: FileReady(name); return std::nullopt;
-            case MINI_LAUNCHER_CLOSE: report_.LauncherClosed = true; return std::nullopt;
-            default: return std::nullopt;
+    // Handles the notices of one read and returns the confirmations to send: each library
+    // named in the batch is reloaded and confirmed once, as a client that is busy drawing
+    // reloads once for several notices.
+    std::vector<TMiniResRequest> Handle(const std::vector<TMiniResNotice>& notices) {
+        std::map<std::string, std::string> refreshed;  // upper-cased -> as named
+        for (const auto& notice : notices) {
+            const std::string name = GetMiniResName(notice.FileName);
+            if (notice.Ident == MINI_LIB_REFRESH) {
+                ++report_.Refreshes;
+                refreshed.emplace(UpperAscii(name), name);
+            }
+            if (notice.Ident == MINI_FILE_READY) FileReady(name);
+            if (notice.Ident == MINI_LAUNCHER_CLOSE) report_.LauncherClosed = true;
         }
+        std::vector<TMiniResRequest> confirmations;
+        for (const auto& [key, name] : refreshed) confirmations.push_back(LibraryRefreshed(name));
+        return confirmations;
     }
 
     void ReportOutstanding() {
@@ -131,8 +139,7 @@ private:
         if (report_.Problems.size() < 20) report_.Problems.push_back(text);
     }
 
-    std::optional<TMiniResRequest> LibraryRefreshed(const std::string& library) {
-        ++report_.Refreshes;
+    TMiniResRequest LibraryRefreshed(const std::string& library) {
         auto check = checks_.find(UpperAscii(library));
         if (check != checks_.end()) {
             check->second->Reload();
@@ -189,10 +196,8 @@ TStandInReport RunStandInClient(const TStandInOptions& options) {
            (options.WaitForClose || !session.Done())) {
         std::vector<TMiniResNotice> notices;
         open = connection.Receive(std::chrono::milliseconds(100), notices);
-        for (const auto& notice : notices) {
-            lastProgress = Clock::now();
-            if (auto confirmation = session.Handle(notice)) open = open && connection.Send(*confirmation);
-        }
+        if (!notices.empty()) lastProgress = Clock::now();
+        for (const auto& confirmation : session.Handle(notices)) open = open && connection.Send(confirmation);
         if (open && !session.Done() && Clock::now() - lastProgress > options.ResendAfter) {
             open = SendAll(connection, session.Outstanding());
             lastProgress = Clock::now();

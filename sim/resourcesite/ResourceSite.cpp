@@ -16,6 +16,8 @@ struct ResourceSite::Answer {
 
 namespace {
 
+constexpr std::size_t kServerThreads = 64;
+
 bool IsLoopback(const std::string& host) { return host.rfind("127.", 0) == 0; }
 
 // Maps a URL path onto the served folder; empty when it would leave the folder.
@@ -66,6 +68,9 @@ void ResourceSite::Start(const std::string& host, int port) {
     if (!IsLoopback(host)) throw std::runtime_error("the resource site serves loopback only: " + host);
     Stop();
     server_ = std::make_unique<httplib::Server>();
+    // Every idle keep-alive connection holds a thread: enough threads for all the workers
+    // of a few services, so none waits for another's connection to time out.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         auto answer = std::make_shared<Answer>(Serve(request.path));
         response.status = answer->Status;
