@@ -45,13 +45,15 @@ void ResourceSite::SetFaults(const TResourceSiteFaults& faults) {
     faults_ = faults;
 }
 
-ResourceSite::Answer ResourceSite::Serve(const std::string& urlPath) {
+ResourceSite::Answer ResourceSite::Serve(const std::string& urlPath,
+                                         std::multimap<std::string, std::string> headers) {
     TResourceSiteFaults faults;
     int seen;
     {
         std::lock_guard lock(mutex_);
         faults = faults_;
         seen = ++requests_[urlPath];
+        lastHeaders_ = std::move(headers);
     }
     if (faults.Delay.count() > 0) std::this_thread::sleep_for(faults.Delay);
     if (seen <= faults.FailFirst) return {faults.FailStatus, "fault", false};
@@ -72,7 +74,7 @@ void ResourceSite::Start(const std::string& host, int port) {
     // of a few services, so none waits for another's connection to time out.
     server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        auto answer = std::make_shared<Answer>(Serve(request.path));
+        auto answer = std::make_shared<Answer>(Serve(request.path, {request.headers.begin(), request.headers.end()}));
         response.status = answer->Status;
         if (!answer->Truncate) {
             response.set_content(answer->Body, "application/octet-stream");
@@ -113,6 +115,12 @@ int ResourceSite::RequestCount(const std::string& urlPath) const {
     std::lock_guard lock(mutex_);
     auto it = requests_.find(urlPath);
     return it == requests_.end() ? 0 : it->second;
+}
+
+std::string ResourceSite::LastHeader(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = lastHeaders_.find(name);
+    return it == lastHeaders_.end() ? std::string() : it->second;
 }
 
 int ResourceSite::TotalRequests() const {

@@ -45,10 +45,12 @@ public:
     // Requests received for a URL path such as "/Data/X/X.wzl3".
     int RequestCount(const std::string& urlPath) const;
     int TotalRequests() const;
+    // A header field of the last request received ("" when it had none).
+    std::string LastHeader(const std::string& name) const;
 
 private:
     struct Answer;
-    Answer Serve(const std::string& urlPath);
+    Answer Serve(const std::string& urlPath, std::multimap<std::string, std::string> headers);
 
     const std::filesystem::path root_;
     std::unique_ptr<httplib::Server> server_;
@@ -58,6 +60,7 @@ private:
     mutable std::mutex mutex_;
     TResourceSiteFaults faults_;
     std::map<std::string, int> requests_;
+    std::multimap<std::string, std::string> lastHeaders_;
 };
 
 }  // namespace torvane::sim
