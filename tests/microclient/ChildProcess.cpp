@@ -29,7 +29,7 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv) {
 }
 
 TChildProcess::~TChildProcess() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !exited_) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
@@ -55,13 +55,18 @@ std::string TChildProcess::ReadLine() {
 
 void TChildProcess::Signal(int signal) { ::kill(pid_, signal); }
 
+bool TChildProcess::Exited() {
+    if (!exited_ && pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    return exited_;
+}
+
 int TChildProcess::Wait() {
     while (ReadMore()) {
     }
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    if (!exited_ && pid_ > 0) ::waitpid(pid_, &status_, 0);
+    exited_ = true;
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 }  // namespace torvane::test

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -54,6 +55,10 @@ TuSocketConnection::~TuSocketConnection() { ReleaseSocket(false); }
 
 void TuSocketConnection::Attach(int fd, bool connecting, const TSocketEvents* events) {
     events_ = events;
+    // Messages are small and answered at once: waiting to coalesce them (Nagle) would add
+    // the peer's delayed-acknowledgement time to every second message.
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
