@@ -1,5 +1,7 @@
 #include "bench/microclient/BenchService.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 
 #include "tests/usocket/EventLoopWait.h"
@@ -24,6 +26,16 @@ TBenchService::TBenchService(const test::TSampleSiteOptions& options) {
 TBenchService::~TBenchService() {
     Manager.reset();
     Site.reset();
+}
+
+void RunEventLoopUntil(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start(20);
+    if (!done()) loop.exec();
 }
 
 double Percentile(std::vector<double> samples, double fraction) {

@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include "bench/microclient/BenchService.h"
@@ -35,8 +34,7 @@ void BM_IdleService(benchmark::State& state) {
         const double cpuBefore = CpuSeconds();
         QElapsedTimer timer;
         timer.start();
-        // The loop sleeps in the event dispatcher as the launcher's main thread does.
-        while (timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        RunEventLoopUntil([&] { return timer.elapsed() >= 10000; });
         const double cpu = CpuSeconds() - cpuBefore;
         state.counters["cpu_ms"] = cpu * 1000;
         state.counters["core_percent"] = cpu / (timer.elapsed() / 1000.0) * 100;

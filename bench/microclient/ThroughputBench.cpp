@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
-#include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -38,10 +38,11 @@ void BM_ThreeClientsWholeLibrary(benchmark::State& state) {
                 "--seed", std::to_string(seed), "--port", std::to_string(service.Manager->GetPort()),
                 "--timeout-s", "600"}));
         // The service's socket events run here while the clients work.
-        for (auto& client : clients) {
-            while (!client->Exited()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        RunEventLoopUntil([&] {
+            return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->Exited(); });
+        });
+        for (auto& client : clients)
             if (client->Wait() != 0) state.SkipWithError(client->Output().c_str());
-        }
     }
     state.counters["library_mib"] = images * static_cast<double>(kPixelBytes) / (1 << 20);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "launcher/account/EDcode.h"
 #include "launcher/account/socket/uSocket.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
@@ -23,8 +22,7 @@ constexpr std::chrono::milliseconds kBusyWait{10};
 
 }  // namespace
 
-TDownLoaderManager::TDownLoaderManager()
-    : m_EncodeRequestSize(Encoded6BitLength(sizeof(TMiniResRequest))) {}
+TDownLoaderManager::TDownLoaderManager() = default;
 
 TDownLoaderManager::~TDownLoaderManager() {
     terminated_ = true;
@@ -56,6 +54,11 @@ void TDownLoaderManager::StartWork(int ThreadCount, int ImportantThreadCount) {
 std::string TDownLoaderManager::ResSite() const {
     std::lock_guard lock(settingsMutex_);
     return m_sResSite;
+}
+
+void TDownLoaderManager::SetResSite(const std::string& site) {
+    std::lock_guard lock(settingsMutex_);
+    m_sResSite = site;
 }
 
 void TDownLoaderManager::LoadResVerPackFromStream(const std::vector<std::uint8_t>& Stream) {

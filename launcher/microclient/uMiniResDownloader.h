@@ -96,7 +96,7 @@ public:
     TDownLoaderManager(const TDownLoaderManager&) = delete;
     TDownLoaderManager& operator=(const TDownLoaderManager&) = delete;
 
-    // Settings of the controller, before StartWork / StartSocekt.
+    // Settings of the controller, before StartWork / StartSocekt (later: SetResSite).
     std::string m_sResSite;            // ends with "/"
     std::string m_Password;            // micro-client password of the package
     std::filesystem::path m_GameDir = std::filesystem::current_path();
@@ -126,6 +126,8 @@ public:
     // Worker threads: the end of one download attempt; body is empty after a failure.
     void DownLoadDone(std::unique_ptr<TDownloadRequest> request, std::optional<std::string> body);
     std::string ResSite() const;
+    // Any thread: a new download address for the next downloads.
+    void SetResSite(const std::string& site);
     // Worker threads: a worker has become idle.
     void WorkerIdle() { managerWake_.Notify(); }
 
@@ -184,7 +186,6 @@ private:
     std::uint32_t m_LastProcessRecentTime = 0;
     std::thread m_ManagerThread;
     std::thread m_MergeFileThread;
-    const std::size_t m_EncodeRequestSize;
     TGList<std::unique_ptr<TClientSession>> m_ClientList;
     std::uint32_t m_LastProcessUnLockTime = 0;
     std::mutex m_SocketSendLock;

@@ -21,26 +21,6 @@ std::unique_ptr<TWMImages> OpenLibrary(const std::filesystem::path& file, TWZLDA
     return library;
 }
 
-// The record of image `index` of a WZL library (16-byte head and its data), or nothing
-// when the index holds no offset for it.
-std::optional<std::string> WzlRecord(const std::filesystem::path& wzl, std::int32_t index) {
-    std::filesystem::path wzx = wzl;
-    wzx.replace_extension(".wzx");
-    std::ifstream indexFile(wzx, std::ios::binary), dataFile(wzl, std::ios::binary);
-    std::int32_t offset = -1;
-    indexFile.seekg(sizeof(TWZXIndexHeader) + 4 * static_cast<std::int64_t>(index));
-    if (!indexFile.read(reinterpret_cast<char*>(&offset), 4) || offset == -1) return std::nullopt;
-    if (offset == 0) return std::string();
-    TWZLImageInfo head{};
-    dataFile.seekg(offset);
-    if (!dataFile.read(reinterpret_cast<char*>(&head), sizeof head) || head.DataSize < 0)
-        return std::string("unreadable");
-    std::string record(sizeof head + static_cast<std::size_t>(head.DataSize), '\0');
-    std::memcpy(record.data(), &head, sizeof head);
-    if (!dataFile.read(record.data() + sizeof head, head.DataSize)) return std::string("cut short");
-    return record;
-}
-
 bool SameImage(const TDXImage* a, const TDXImage* b) {
     if (!a || !b) return a == b;
     if (a->nPx != b->nPx || a->nPy != b->nPy) return false;
@@ -58,23 +38,56 @@ TWZLDATAFormat FormatOf(const std::filesystem::path& file) {
 
 }  // namespace
 
+void TLibraryCheck::TWzlFile::Open(const std::filesystem::path& wzl) {
+    std::filesystem::path wzx = wzl;
+    wzx.replace_extension(".wzx");
+    std::ifstream indexFile(wzx, std::ios::binary);
+    TWZXIndexHeader head{};
+    Index.clear();
+    if (indexFile.read(reinterpret_cast<char*>(&head), sizeof head) && head.IndexCount > 0) {
+        Index.resize(static_cast<std::size_t>(head.IndexCount), kMissingImage);
+        indexFile.read(reinterpret_cast<char*>(Index.data()), static_cast<std::streamsize>(Index.size() * 4));
+    }
+    Data = std::ifstream(wzl, std::ios::binary);
+}
+
+std::optional<std::string> TLibraryCheck::TWzlFile::Record(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Index.size() || Index[index] == kMissingImage)
+        return std::nullopt;
+    if (Index[index] == kEmptyImage) return std::string();
+    TWZLImageInfo head{};
+    Data.clear();
+    Data.seekg(Index[index]);
+    if (!Data.read(reinterpret_cast<char*>(&head), sizeof head) || head.DataSize < 0) return "unreadable";
+    std::string record(sizeof head + static_cast<std::size_t>(head.DataSize), '\0');
+    std::memcpy(record.data(), &head, sizeof head);
+    if (!Data.read(record.data() + sizeof head, head.DataSize)) return "cut short";
+    return record;
+}
+
 TLibraryCheck::TLibraryCheck(std::filesystem::path gameFile, std::filesystem::path referenceFile)
     : gameFile_(std::move(gameFile)), referenceFile_(std::move(referenceFile)), format_(FormatOf(gameFile_)) {
-    reference_ = OpenLibrary(referenceFile_, format_);
+    if (format_ == wWZL)
+        referenceWzl_.Open(referenceFile_);
+    else
+        reference_ = OpenLibrary(referenceFile_, format_);
 }
 
 TLibraryCheck::~TLibraryCheck() = default;
 
 void TLibraryCheck::Reload() {
     game_.reset();
-    if (std::filesystem::exists(gameFile_)) game_ = OpenLibrary(gameFile_, format_);
+    if (format_ == wWZL)
+        gameWzl_.Open(gameFile_);
+    else if (std::filesystem::exists(gameFile_))
+        game_ = OpenLibrary(gameFile_, format_);
 }
 
 TImageState TLibraryCheck::Check(std::int32_t index) {
     if (format_ == wWZL) {
-        const auto got = WzlRecord(gameFile_, index);
+        const auto got = gameWzl_.Record(index);
         if (!got) return TImageState::Missing;
-        return got == WzlRecord(referenceFile_, index) ? TImageState::Correct : TImageState::Wrong;
+        return got == referenceWzl_.Record(index) ? TImageState::Correct : TImageState::Wrong;
     }
     if (!game_ || !reference_) return TImageState::Missing;
     if (game_->GetIndex(index) == kMissingImage) return TImageState::Missing;

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "launcher/imagelib/WilRecords.h"
 
@@ -28,7 +31,17 @@ public:
     TImageState Check(std::int32_t index);
 
 private:
+    // A WZL library read as its index and its record bytes.
+    struct TWzlFile {
+        std::vector<std::int32_t> Index;
+        std::ifstream Data;
+        void Open(const std::filesystem::path& wzl);
+        // Nothing for an image the index lacks; "" for an empty image.
+        std::optional<std::string> Record(std::int32_t index);
+    };
+
     std::filesystem::path gameFile_, referenceFile_;
+    TWzlFile gameWzl_, referenceWzl_;
     TWZLDATAFormat format_;
     std::unique_ptr<TWMImages> game_, reference_;
 };
