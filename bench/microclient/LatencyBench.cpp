@@ -14,8 +14,8 @@ namespace torvane::bench {
 namespace {
 
 constexpr int kParts = 100;
-const test::TSampleSiteOptions kOptions{.ImagesPerLibrary = 100 * kParts, .ImagesPerPart = 100,
-                                        .PixelBytes = 2048, .AllKinds = false};
+const test::TSampleSiteOptions kOptions{
+    .ImagesPerLibrary = 100 * kParts, .ImagesPerPart = 100, .PixelBytes = 2048, .AllKinds = false};
 
 void Report(benchmark::State& state, const std::vector<double>& ms) {
     state.counters["median_ms"] = Percentile(ms, 0.5);
@@ -33,11 +33,16 @@ void BM_ImageRequestToReload(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         client.Request(rtImage, test::kWzlLibrary, 100 * (part++ % kParts));
         test::RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH) > before; });
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     Report(state, ms);
 }
-BENCHMARK(BM_ImageRequestToReload)->Iterations(kParts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageRequestToReload)
+    ->Iterations(kParts)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PartFileFetchAlone(benchmark::State& state) {
     TBenchService service(kOptions);
@@ -47,8 +52,11 @@ void BM_PartFileFetchAlone(benchmark::State& state) {
     for (auto _ : state) {
         std::string body, error;
         const auto start = std::chrono::steady_clock::now();
-        fetcher.Get(service.Site->BaseUrl() + "Data/Hum/Hum.wzl" + std::to_string(part++ % kParts), body, error);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        fetcher.Get(service.Site->BaseUrl() + "Data/Hum/Hum.wzl" + std::to_string(part++ % kParts),
+                    body, error);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     Report(state, ms);
 }

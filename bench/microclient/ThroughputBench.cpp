@@ -22,7 +22,9 @@ constexpr int kImagesPerPart = 100;
 test::TSampleSiteOptions LibraryOptions() {
     const char* mib = std::getenv("TORVANE_BENCH_LIBRARY_MIB");
     const int images = (mib ? std::atoi(mib) : 100) * (1024 * 1024 / kPixelBytes);
-    return {.ImagesPerLibrary = images, .ImagesPerPart = kImagesPerPart, .PixelBytes = kPixelBytes,
+    return {.ImagesPerLibrary = images,
+            .ImagesPerPart = kImagesPerPart,
+            .PixelBytes = kPixelBytes,
             .AllKinds = false};
 }
 
@@ -34,8 +36,9 @@ void BM_ThreeClientsWholeLibrary(benchmark::State& state) {
         for (int seed = 1; seed <= 3; ++seed)
             clients.push_back(std::make_unique<test::TChildProcess>(std::vector<std::string>{
                 TORVANE_GAMECLIENT, "--game", service.Sample->GameDir.string(), "--reference",
-                service.Sample->ClientDir.string(), "--all", std::string(test::kWzlLibrary) + ":" + std::to_string(images),
-                "--seed", std::to_string(seed), "--port", std::to_string(service.Manager->GetPort()),
+                service.Sample->ClientDir.string(), "--all",
+                std::string(test::kWzlLibrary) + ":" + std::to_string(images), "--seed",
+                std::to_string(seed), "--port", std::to_string(service.Manager->GetPort()),
                 "--timeout-s", "600"}));
         // The service's socket events run here while the clients work.
         RunEventLoopUntil([&] {
@@ -59,7 +62,8 @@ void BM_CurlPerPart16AtATime(benchmark::State& state) {
                 running.erase(running.begin());
             }
             running.push_back(std::make_unique<test::TChildProcess>(std::vector<std::string>{
-                "/usr/bin/curl", "-s", "-o", "/dev/null", service.Site->BaseUrl() + "Data/Hum/Hum.wzl" + std::to_string(part)}));
+                "/usr/bin/curl", "-s", "-o", "/dev/null",
+                service.Site->BaseUrl() + "Data/Hum/Hum.wzl" + std::to_string(part)}));
         }
         for (auto& process : running) process->Wait();
     }

@@ -53,7 +53,8 @@ void TDownLoader::Execute() {
 void TDownLoader::ProcessDownLoad(std::unique_ptr<TDownloadRequest> request) {
     try {
         const std::string url =
-            m_Owner.ResSite() + PercentEncodePath(DownloadPath(request->FileName, request->_Type == rtImage));
+            m_Owner.ResSite() +
+            PercentEncodePath(DownloadPath(request->FileName, request->_Type == rtImage));
         std::string body, error;
         if (m_HttpCli.Get(url, body, error))
             m_Owner.DownLoadDone(std::move(request), std::move(body));

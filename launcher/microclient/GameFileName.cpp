@@ -8,7 +8,9 @@ namespace torvane {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::size_t StemStart(std::string_view name) {
     const std::size_t separator = name.find_last_of("\\/");

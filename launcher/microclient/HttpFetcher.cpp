@@ -9,7 +9,8 @@ namespace torvane {
 
 namespace {
 
-constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
+constexpr const char* kUserAgent =
+    "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
 
 struct Transfer {
     std::string* body;
@@ -37,7 +38,9 @@ THttpFetcher::THttpFetcher() {
     if (!curl_) throw std::runtime_error("cannot create an HTTP client");
 }
 
-THttpFetcher::~THttpFetcher() { curl_easy_cleanup(curl_); }
+THttpFetcher::~THttpFetcher() {
+    curl_easy_cleanup(curl_);
+}
 
 bool THttpFetcher::Get(const std::string& url, std::string& body, std::string& error) {
     body.clear();
@@ -87,8 +90,8 @@ std::string PercentEncodePath(const std::string& path) {
     std::string encoded;
     for (unsigned char c : path) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                           c == '~' || c == '/';
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             encoded += static_cast<char>(c);
         } else {

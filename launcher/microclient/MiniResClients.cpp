@@ -124,13 +124,15 @@ void TDownLoaderManager::ClientRead(TuSocketConnection& connection, std::string_
     if (queued) managerWake_.Notify();
 }
 
-void TDownLoaderManager::QueueReceivedMessage(const TMiniResRequest& record, std::uint64_t connection) {
+void TDownLoaderManager::QueueReceivedMessage(const TMiniResRequest& record,
+                                              std::uint64_t connection) {
     auto request = std::make_unique<TDownloadRequest>();
     try {
         request->FileName = platform::AnsiToUtf8(GetMiniResName(record.FileName));
     } catch (const std::exception& error) {
         ++stats_.Dropped;
-        TLogger::AddLog(std::string("cannot read a game client's request: ") + error.what(), llMessage);
+        TLogger::AddLog(std::string("cannot read a game client's request: ") + error.what(),
+                        llMessage);
         return;
     }
     request->_Type = static_cast<TMiniResRequestType>(record._Type);
@@ -171,7 +173,8 @@ void TDownLoaderManager::ProcessUnlockList() {
     const std::int32_t clients = m_ClientFlag;
     const std::size_t before = m_LockFileList.size();
     std::erase_if(m_LockFileList, [&](const TLockedFile& locked) {
-        return locked.RefreshedClients == clients || TicksSince(locked.LockTime, now) > kLockTimeoutMs;
+        return locked.RefreshedClients == clients ||
+               TicksSince(locked.LockTime, now) > kLockTimeoutMs;
     });
     if (m_LockFileList.size() != before) mergeWake_.Notify();
 }

@@ -6,8 +6,8 @@
 
 #include "launcher/imagelib/WilRecords.h"
 #include "launcher/log/Log.h"
-#include "launcher/microclient/MiniVerFormat.h"
 #include "launcher/microclient/GameFileName.h"
+#include "launcher/microclient/MiniVerFormat.h"
 #include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/TickCount.h"
 #include "launcher/microclient/ZlibInflate.h"
@@ -61,8 +61,8 @@ void TDownLoaderManager::WriteDownloadedFile(const TDownloadRequest& request, st
         const auto path = GameFilePath(m_GameDir, target);
         if (!path) return;
         if (body.size() < kPackedFileHeadSize) throw std::runtime_error("download too short");
-        const std::string content = InflateZlib(
-            std::string_view(body).substr(kPackedFileHeadSize), kMaxInflatedFileSize);
+        const std::string content =
+            InflateZlib(std::string_view(body).substr(kPackedFileHeadSize), kMaxInflatedFileSize);
         WriteFileReplacing(*path, content);
     } catch (const std::exception& error) {
         // Lost: the name can be asked for again once it leaves the recent list.

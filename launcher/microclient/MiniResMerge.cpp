@@ -37,8 +37,9 @@ void TDownLoaderManager::ProcessWaitMergeList(bool shuttingDown) {
             std::lock_guard lock(m_LockFileList.CriticalSection);
             done = ProcessWaitMergeItem(*items[i], shuttingDown);
         } catch (const std::exception& error) {
-            TLogger::AddLog("micro-client part " + items[i]->FileName + " not merged: " + error.what(),
-                            llError);
+            TLogger::AddLog(
+                "micro-client part " + items[i]->FileName + " not merged: " + error.what(),
+                llError);
         }
         if (done) items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -56,8 +57,9 @@ bool TDownLoaderManager::ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreL
                 item.Data.reset();
                 ++stats_.Parked;
             } catch (const std::exception& error) {
-                TLogger::AddLog("micro-client part " + item.FileName + " kept in memory: " + error.what(),
-                                llWarning);
+                TLogger::AddLog(
+                    "micro-client part " + item.FileName + " kept in memory: " + error.what(),
+                    llWarning);
             }
         }
         return false;
@@ -77,7 +79,8 @@ bool TDownLoaderManager::ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreL
 }
 
 // REQUIRES: the lock list's lock held.
-void TDownLoaderManager::MergeFile(const std::string& library, const std::string& part, int partIndex) {
+void TDownLoaderManager::MergeFile(const std::string& library, const std::string& part,
+                                   int partIndex) {
     if (partIndex < 0) return;
     const auto libraryPath = GameFilePath(m_GameDir, library);
     if (!libraryPath) return;

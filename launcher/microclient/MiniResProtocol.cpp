@@ -59,8 +59,12 @@ TMiniResNotice MakeMiniResNotice(std::int32_t ident, std::string_view ansiFileNa
     return notice;
 }
 
-std::string EncodeMiniResFrame(const TMiniResRequest& request) { return EncodeRecord(&request); }
-std::string EncodeMiniResFrame(const TMiniResNotice& notice) { return EncodeRecord(&notice); }
+std::string EncodeMiniResFrame(const TMiniResRequest& request) {
+    return EncodeRecord(&request);
+}
+std::string EncodeMiniResFrame(const TMiniResNotice& notice) {
+    return EncodeRecord(&notice);
+}
 
 std::optional<TMiniResRequest> DecodeMiniResRequest(std::string_view message) {
     return DecodeRecord<TMiniResRequest>(message);

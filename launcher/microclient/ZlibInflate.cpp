@@ -23,9 +23,9 @@ std::string InflateZlib(std::string_view data, std::size_t maxSize) {
         if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // input ends early
     }
     inflateEnd(&stream);
-    if (result != Z_STREAM_END) throw std::runtime_error(out.size() > maxSize
-                                                             ? "zlib: data inflates beyond the limit"
-                                                             : "zlib: damaged or truncated data");
+    if (result != Z_STREAM_END)
+        throw std::runtime_error(out.size() > maxSize ? "zlib: data inflates beyond the limit"
+                                                      : "zlib: damaged or truncated data");
     return out;
 }
 

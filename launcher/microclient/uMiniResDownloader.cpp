@@ -87,7 +87,8 @@ void TDownLoaderManager::Execute() {
             ProcessUnlockList();
             ProcessRecentList();
         } catch (const std::exception& error) {
-            TLogger::AddLog(std::string("micro-client manager cycle failed: ") + error.what(), llError);
+            TLogger::AddLog(std::string("micro-client manager cycle failed: ") + error.what(),
+                            llError);
         }
         managerWake_.WaitFor(WaitingWork() ? kBusyWait : kIdleWait);
     }
@@ -114,11 +115,16 @@ void TDownLoaderManager::ProcessMsg() {
 
 void TDownLoaderManager::Dispatch(std::unique_ptr<TDownloadRequest> request) {
     switch (request->_Type) {
-        case rtImage: return ProcessImageRequest(std::move(request));
-        case rtFile: return ProcessFileRequest(std::move(request));
-        case rtSound: return ProcessSoundRequest(std::move(request));
-        case rtRefreshed: return ProcessRefreshed(*request);
-        default: ++stats_.Dropped;
+        case rtImage:
+            return ProcessImageRequest(std::move(request));
+        case rtFile:
+            return ProcessFileRequest(std::move(request));
+        case rtSound:
+            return ProcessSoundRequest(std::move(request));
+        case rtRefreshed:
+            return ProcessRefreshed(*request);
+        default:
+            ++stats_.Dropped;
     }
 }
 
@@ -127,7 +133,8 @@ void TDownLoaderManager::ProcessImageRequest(std::unique_ptr<TDownloadRequest> r
     {
         std::lock_guard lock(packMutex_);
         TImageFilePartInfo* info = nullptr;
-        if (!m_ResVerPack.TryGetImagePartInfo(request->FileName, info)) return void(++stats_.Dropped);
+        if (!m_ResVerPack.TryGetImagePartInfo(request->FileName, info))
+            return void(++stats_.Dropped);
         const int part = info->GetIndexPart(request->Index);
         switch (info->GetPartState(part)) {
             case psDowing:
@@ -139,12 +146,13 @@ void TDownLoaderManager::ProcessImageRequest(std::unique_ptr<TDownloadRequest> r
                 static constexpr std::pair<TWZLDATAFormat, std::string_view> kExtensions[] = {
                     {wPak, ".PAK"}, {wWZL, ".WZL"}, {wDATA, ".DATA"}};
                 const std::string extension = UpperAscii(ExtensionOf(request->FileName));
-                const bool kindFits = std::any_of(std::begin(kExtensions), std::end(kExtensions), [&](auto& k) {
-                    return k.first == info->Format() && k.second == extension;
-                });
+                const bool kindFits = std::any_of(
+                    std::begin(kExtensions), std::end(kExtensions),
+                    [&](auto& k) { return k.first == info->Format() && k.second == extension; });
                 // The library is named as the package lists it, so every client's request
                 // of one library writes the same file whatever letter case it used.
-                if (!kindFits || !GameFilePath(m_GameDir, info->FileName())) return void(++stats_.Dropped);
+                if (!kindFits || !GameFilePath(m_GameDir, info->FileName()))
+                    return void(++stats_.Dropped);
                 request->FileName = info->FileName() + std::to_string(part);
                 info->SetPartStat(part, psDowing);
                 info->SetPartRequestTime(static_cast<std::uint16_t>(part), TickCount());
@@ -246,8 +254,9 @@ void TDownLoaderManager::ProcessRecentList() {
     const std::uint32_t now = TickCount();
     if (TicksSince(m_LastProcessRecentTime, now) < kRecentSweepMs) return;
     m_LastProcessRecentTime = now;
-    std::erase_if(m_RecentDownloing,
-                  [now](const auto& entry) { return TicksSince(entry.second, now) > kRecentKeepMs; });
+    std::erase_if(m_RecentDownloing, [now](const auto& entry) {
+        return TicksSince(entry.second, now) > kRecentKeepMs;
+    });
 }
 
 }  // namespace torvane

@@ -24,8 +24,8 @@
 #include "common/ListEx.h"
 #include "launcher/microclient/MiniResFrameReader.h"
 #include "launcher/microclient/MiniResProtocol.h"
-#include "launcher/microclient/WakeSignal.h"
 #include "launcher/microclient/MiniVerPackage.h"
+#include "launcher/microclient/WakeSignal.h"
 
 namespace torvane {
 
@@ -68,14 +68,14 @@ struct TWaitMergeItem {
 
 // Counters for operators and tests. Any thread.
 struct TDownLoaderStats {
-    std::atomic<std::uint64_t> Received{0};     // requests decoded from clients
-    std::atomic<std::uint64_t> Dropped{0};      // requests refused or not needed
-    std::atomic<std::uint64_t> Downloads{0};    // successful downloads
-    std::atomic<std::uint64_t> Failures{0};     // failed download attempts
-    std::atomic<std::uint64_t> Merged{0};       // parts written into a library
-    std::atomic<std::uint64_t> MergeRefused{0}; // parts present already, or not mergeable
+    std::atomic<std::uint64_t> Received{0};      // requests decoded from clients
+    std::atomic<std::uint64_t> Dropped{0};       // requests refused or not needed
+    std::atomic<std::uint64_t> Downloads{0};     // successful downloads
+    std::atomic<std::uint64_t> Failures{0};      // failed download attempts
+    std::atomic<std::uint64_t> Merged{0};        // parts written into a library
+    std::atomic<std::uint64_t> MergeRefused{0};  // parts present already, or not mergeable
     std::atomic<std::uint64_t> FilesWritten{0};
-    std::atomic<std::uint64_t> Parked{0};       // parts parked in a file during a lock
+    std::atomic<std::uint64_t> Parked{0};  // parts parked in a file during a lock
 };
 
 class TDownLoaderManager {
@@ -97,8 +97,8 @@ public:
     TDownLoaderManager& operator=(const TDownLoaderManager&) = delete;
 
     // Settings of the controller, before StartWork / StartSocekt (later: SetResSite).
-    std::string m_sResSite;            // ends with "/"
-    std::string m_Password;            // micro-client password of the package
+    std::string m_sResSite;  // ends with "/"
+    std::string m_Password;  // micro-client password of the package
     std::filesystem::path m_GameDir = std::filesystem::current_path();
     std::string m_sListenAddress = "127.0.0.128";
     std::uint16_t m_wListenPort = 10555;

@@ -31,8 +31,9 @@ std::vector<TClientRequest> ReadClientScript(const std::filesystem::path& script
             request.Name.clear();
         }
         if (request.Name.empty())
-            throw std::runtime_error(script.string() + ":" + std::to_string(lineNumber) +
-                                     ": expected \"image NAME NUMBER\", \"file NAME\" or \"sound NAME\"");
+            throw std::runtime_error(
+                script.string() + ":" + std::to_string(lineNumber) +
+                ": expected \"image NAME NUMBER\", \"file NAME\" or \"sound NAME\"");
         requests.push_back(std::move(request));
     }
     return requests;

@@ -34,7 +34,8 @@ void LoadPakPasswords(const std::string& list, const TStandInOptions& options) {
         if (bar == std::string::npos) continue;
         const std::string name = line.substr(0, bar), password = line.substr(bar + 1);
         for (const auto& dir : {options.GameDir, options.ReferenceDir})
-            if (auto path = torvane::GameFilePath(dir, name)) passwords[torvane::UpperAscii(path->string())] = password;
+            if (auto path = torvane::GameFilePath(dir, name))
+                passwords[torvane::UpperAscii(path->string())] = password;
     }
 }
 
@@ -50,25 +51,38 @@ TStandInOptions Parse(int argc, char** argv) {
         }
         if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
         const std::string value = argv[++i];
-        if (arg == "--game") options.GameDir = value;
-        else if (arg == "--reference") options.ReferenceDir = value;
-        else if (arg == "--script") script = value;
-        else if (arg == "--all") all = value;
-        else if (arg == "--host") options.Host = value;
-        else if (arg == "--port") options.Port = static_cast<std::uint16_t>(std::stoi(value));
-        else if (arg == "--seed") seed = static_cast<std::uint32_t>(std::stoul(value));
-        else if (arg == "--pak-list") pakList = value;
-        else if (arg == "--key-library") keyLibrary = value;
-        else if (arg == "--timeout-s") options.Timeout = std::chrono::seconds(std::stoi(value));
-        else throw std::invalid_argument("unknown option " + std::string(arg));
+        if (arg == "--game")
+            options.GameDir = value;
+        else if (arg == "--reference")
+            options.ReferenceDir = value;
+        else if (arg == "--script")
+            script = value;
+        else if (arg == "--all")
+            all = value;
+        else if (arg == "--host")
+            options.Host = value;
+        else if (arg == "--port")
+            options.Port = static_cast<std::uint16_t>(std::stoi(value));
+        else if (arg == "--seed")
+            seed = static_cast<std::uint32_t>(std::stoul(value));
+        else if (arg == "--pak-list")
+            pakList = value;
+        else if (arg == "--key-library")
+            keyLibrary = value;
+        else if (arg == "--timeout-s")
+            options.Timeout = std::chrono::seconds(std::stoi(value));
+        else
+            throw std::invalid_argument("unknown option " + std::string(arg));
     }
     if (options.GameDir.empty() || options.ReferenceDir.empty() || script.empty() == all.empty())
-        throw std::invalid_argument("--game, --reference and one of --script or --all are required");
+        throw std::invalid_argument(
+            "--game, --reference and one of --script or --all are required");
     if (!script.empty()) options.Requests = torvane::sim::ReadClientScript(script);
     if (!all.empty()) {
         const auto colon = all.rfind(':');
         if (colon == std::string::npos) throw std::invalid_argument("--all wants LIBRARY:COUNT");
-        options.Requests = torvane::sim::EveryImageShuffled(all.substr(0, colon), std::stoi(all.substr(colon + 1)), seed);
+        options.Requests = torvane::sim::EveryImageShuffled(all.substr(0, colon),
+                                                            std::stoi(all.substr(colon + 1)), seed);
     }
     if (!keyLibrary.empty() && !torvane::BindImageKeyLibrary(keyLibrary))
         throw std::runtime_error("cannot load the image key library " + keyLibrary);
@@ -85,10 +99,11 @@ int main(int argc, char** argv) {
     }
     try {
         const auto report = torvane::sim::RunStandInClient(Parse(argc, argv));
-        std::cout << "asked " << report.Asked << ", correct " << report.Correct << ", wrong " << report.Wrong
-                  << ", missing " << report.Missing << ", reloads " << report.Refreshes << ", files ready "
-                  << report.FilesReady << ", closing notice " << (report.LauncherClosed ? "yes" : "no")
-                  << ", " << report.Elapsed.count() << " ms\n";
+        std::cout << "asked " << report.Asked << ", correct " << report.Correct << ", wrong "
+                  << report.Wrong << ", missing " << report.Missing << ", reloads "
+                  << report.Refreshes << ", files ready " << report.FilesReady
+                  << ", closing notice " << (report.LauncherClosed ? "yes" : "no") << ", "
+                  << report.Elapsed.count() << " ms\n";
         for (const auto& problem : report.Problems) std::cout << "  " << problem << "\n";
         return report.Passed() ? 0 : 1;
     } catch (const std::exception& error) {

@@ -46,19 +46,22 @@ void TLibraryCheck::TWzlFile::Open(const std::filesystem::path& wzl) {
     Index.clear();
     if (indexFile.read(reinterpret_cast<char*>(&head), sizeof head) && head.IndexCount > 0) {
         Index.resize(static_cast<std::size_t>(head.IndexCount), kMissingImage);
-        indexFile.read(reinterpret_cast<char*>(Index.data()), static_cast<std::streamsize>(Index.size() * 4));
+        indexFile.read(reinterpret_cast<char*>(Index.data()),
+                       static_cast<std::streamsize>(Index.size() * 4));
     }
     Data = std::ifstream(wzl, std::ios::binary);
 }
 
 std::optional<std::string> TLibraryCheck::TWzlFile::Record(std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= Index.size() || Index[index] == kMissingImage)
+    if (index < 0 || static_cast<std::size_t>(index) >= Index.size() ||
+        Index[index] == kMissingImage)
         return std::nullopt;
     if (Index[index] == kEmptyImage) return std::string();
     TWZLImageInfo head{};
     Data.clear();
     Data.seekg(Index[index]);
-    if (!Data.read(reinterpret_cast<char*>(&head), sizeof head) || head.DataSize < 0) return "unreadable";
+    if (!Data.read(reinterpret_cast<char*>(&head), sizeof head) || head.DataSize < 0)
+        return "unreadable";
     std::string record(sizeof head + static_cast<std::size_t>(head.DataSize), '\0');
     std::memcpy(record.data(), &head, sizeof head);
     if (!Data.read(record.data() + sizeof head, head.DataSize)) return "cut short";
@@ -66,7 +69,9 @@ std::optional<std::string> TLibraryCheck::TWzlFile::Record(std::int32_t index) {
 }
 
 TLibraryCheck::TLibraryCheck(std::filesystem::path gameFile, std::filesystem::path referenceFile)
-    : gameFile_(std::move(gameFile)), referenceFile_(std::move(referenceFile)), format_(FormatOf(gameFile_)) {
+    : gameFile_(std::move(gameFile)),
+      referenceFile_(std::move(referenceFile)),
+      format_(FormatOf(gameFile_)) {
     if (format_ == wWZL)
         referenceWzl_.Open(referenceFile_);
     else
@@ -91,8 +96,9 @@ TImageState TLibraryCheck::Check(std::int32_t index) {
     }
     if (!game_ || !reference_) return TImageState::Missing;
     if (game_->GetIndex(index) == kMissingImage) return TImageState::Missing;
-    return SameImage(game_->GetCachedImage(index), reference_->GetCachedImage(index)) ? TImageState::Correct
-                                                                                     : TImageState::Wrong;
+    return SameImage(game_->GetCachedImage(index), reference_->GetCachedImage(index))
+               ? TImageState::Correct
+               : TImageState::Wrong;
 }
 
 }  // namespace torvane::sim

@@ -27,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 class TConnection {
 public:
-    TConnection(const std::string& host, std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    TConnection(const std::string& host, std::uint16_t port)
+        : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -76,14 +77,16 @@ std::string ReadFile(const std::filesystem::path& file) {
 // What one client still waits for.
 class TSession {
 public:
-    TSession(const TStandInOptions& options, TStandInReport& report) : options_(options), report_(report) {
+    TSession(const TStandInOptions& options, TStandInReport& report)
+        : options_(options), report_(report) {
         for (const auto& request : options.Requests) {
             if (request.Type == rtImage) {
                 images_[UpperAscii(request.Name)].insert(request.Index);
                 if (!checks_.count(UpperAscii(request.Name)))
-                    checks_.emplace(UpperAscii(request.Name),
-                                    std::make_unique<TLibraryCheck>(Under(options.GameDir, request.Name),
-                                                                    Under(options.ReferenceDir, request.Name)));
+                    checks_.emplace(
+                        UpperAscii(request.Name),
+                        std::make_unique<TLibraryCheck>(Under(options.GameDir, request.Name),
+                                                        Under(options.ReferenceDir, request.Name)));
             } else {
                 files_[UpperAscii(ReplaceExtension(request.Name, ""))] = request;
             }
@@ -91,17 +94,19 @@ public:
         report_.Asked = static_cast<int>(options.Requests.size());
     }
 
-    bool Done() const { return files_.empty() && std::all_of(images_.begin(), images_.end(), [](auto& e) {
-                                   return e.second.empty();
-                               }); }
+    bool Done() const {
+        return files_.empty() && std::all_of(images_.begin(), images_.end(),
+                                             [](auto& e) { return e.second.empty(); });
+    }
 
     // The requests still open, each library image once.
     std::vector<TClientRequest> Outstanding() const {
         std::vector<TClientRequest> open;
         for (const auto& request : options_.Requests) {
-            const bool waiting = request.Type == rtImage
-                                     ? images_.at(UpperAscii(request.Name)).count(request.Index) > 0
-                                     : files_.count(UpperAscii(ReplaceExtension(request.Name, ""))) > 0;
+            const bool waiting =
+                request.Type == rtImage
+                    ? images_.at(UpperAscii(request.Name)).count(request.Index) > 0
+                    : files_.count(UpperAscii(ReplaceExtension(request.Name, ""))) > 0;
             if (waiting) open.push_back(request);
         }
         return open;
@@ -128,8 +133,10 @@ public:
 
     void ReportOutstanding() {
         for (auto& [library, indexes] : images_)
-            for (auto index : indexes) Problem("missing image " + library + " " + std::to_string(index), report_.Missing);
-        for (auto& [key, request] : files_) Problem("missing file " + request.Name, report_.Missing);
+            for (auto index : indexes)
+                Problem("missing image " + library + " " + std::to_string(index), report_.Missing);
+        for (auto& [key, request] : files_)
+            Problem("missing file " + request.Name, report_.Missing);
     }
 
 private:
@@ -153,8 +160,10 @@ private:
                     ++it;
                     continue;
                 }
-                if (state == TImageState::Correct) ++report_.Correct;
-                else Problem("wrong image " + library + " " + std::to_string(*it), report_.Wrong);
+                if (state == TImageState::Correct)
+                    ++report_.Correct;
+                else
+                    Problem("wrong image " + library + " " + std::to_string(*it), report_.Wrong);
                 it = waiting.erase(it);
             }
         }
@@ -181,7 +190,8 @@ private:
 
 bool SendAll(TConnection& connection, const std::vector<TClientRequest>& requests) {
     for (const auto& r : requests)
-        if (!connection.Send(MakeMiniResRequest(r.Type, r.Name, r.Index, r.Important))) return false;
+        if (!connection.Send(MakeMiniResRequest(r.Type, r.Name, r.Index, r.Important)))
+            return false;
     return true;
 }
 
@@ -200,7 +210,8 @@ TStandInReport RunStandInClient(const TStandInOptions& options) {
         std::vector<TMiniResNotice> notices;
         open = connection.Receive(std::chrono::milliseconds(100), notices);
         if (!notices.empty()) lastProgress = Clock::now();
-        for (const auto& confirmation : session.Handle(notices)) open = open && connection.Send(confirmation);
+        for (const auto& confirmation : session.Handle(notices))
+            open = open && connection.Send(confirmation);
         if (open && !session.Done() && Clock::now() - lastProgress > options.ResendAfter) {
             open = SendAll(connection, session.Outstanding());
             lastProgress = Clock::now();

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kServerThreads = 64;
 
-bool IsLoopback(const std::string& host) { return host.rfind("127.", 0) == 0; }
+bool IsLoopback(const std::string& host) {
+    return host.rfind("127.", 0) == 0;
+}
 
 // Maps a URL path onto the served folder; empty when it would leave the folder.
 std::filesystem::path LocalPath(const std::filesystem::path& root, const std::string& urlPath) {
@@ -38,7 +40,9 @@ std::string ReadWhole(const std::filesystem::path& file) {
 ResourceSite::ResourceSite(std::filesystem::path root, TResourceSiteFaults faults)
     : root_(std::move(root)), faults_(faults) {}
 
-ResourceSite::~ResourceSite() { Stop(); }
+ResourceSite::~ResourceSite() {
+    Stop();
+}
 
 void ResourceSite::SetFaults(const TResourceSiteFaults& faults) {
     std::lock_guard lock(mutex_);
@@ -62,19 +66,22 @@ ResourceSite::Answer ResourceSite::Serve(const std::string& urlPath,
     if (file.empty() || !std::filesystem::is_regular_file(file, error)) return {404, "", false};
     Answer answer{200, ReadWhole(file), faults.Truncate};
     if (faults.Garbage)
-        for (std::size_t i = 0; i < answer.Body.size(); ++i) answer.Body[i] = static_cast<char>(i * 31 + 7);
+        for (std::size_t i = 0; i < answer.Body.size(); ++i)
+            answer.Body[i] = static_cast<char>(i * 31 + 7);
     return answer;
 }
 
 void ResourceSite::Start(const std::string& host, int port) {
-    if (!IsLoopback(host)) throw std::runtime_error("the resource site serves loopback only: " + host);
+    if (!IsLoopback(host))
+        throw std::runtime_error("the resource site serves loopback only: " + host);
     Stop();
     server_ = std::make_unique<httplib::Server>();
     // Every idle keep-alive connection holds a thread: enough threads for all the workers
     // of a few services, so none waits for another's connection to time out.
     server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        auto answer = std::make_shared<Answer>(Serve(request.path, {request.headers.begin(), request.headers.end()}));
+        auto answer = std::make_shared<Answer>(
+            Serve(request.path, {request.headers.begin(), request.headers.end()}));
         response.status = answer->Status;
         if (!answer->Truncate) {
             response.set_content(answer->Body, "application/octet-stream");
@@ -88,10 +95,12 @@ void ResourceSite::Start(const std::string& host, int port) {
                 return offset < half;  // false after the first half: the connection drops
             });
     });
-    int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    int bound = port == 0 ? server_->bind_to_any_port(host)
+                          : (server_->bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
         server_.reset();
-        throw std::runtime_error("the resource site cannot listen on " + host + ":" + std::to_string(port));
+        throw std::runtime_error("the resource site cannot listen on " + host + ":" +
+                                 std::to_string(port));
     }
     host_ = host;
     port_ = static_cast<std::uint16_t>(bound);

@@ -19,11 +19,11 @@ class Server;
 namespace torvane::sim {
 
 struct TResourceSiteFaults {
-    int FailFirst = 0;       // the first FailFirst requests of every path fail ...
-    int FailStatus = 500;    // ... with this status (404 or 500)
+    int FailFirst = 0;                   // the first FailFirst requests of every path fail ...
+    int FailStatus = 500;                // ... with this status (404 or 500)
     std::chrono::milliseconds Delay{0};  // before every answer
-    bool Truncate = false;   // announce the full length but send half the body, then hang up
-    bool Garbage = false;    // send bytes of the right length that are not the file
+    bool Truncate = false;  // announce the full length but send half the body, then hang up
+    bool Garbage = false;   // send bytes of the right length that are not the file
 };
 
 class ResourceSite {

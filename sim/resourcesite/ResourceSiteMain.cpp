@@ -31,15 +31,24 @@ Options Parse(int argc, char** argv) {
             if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
             return argv[++i];
         };
-        if (arg == "--root") options.root = value();
-        else if (arg == "--host") options.host = value();
-        else if (arg == "--port") options.port = std::stoi(value());
-        else if (arg == "--fail-first") options.faults.FailFirst = std::stoi(value());
-        else if (arg == "--fail-status") options.faults.FailStatus = std::stoi(value());
-        else if (arg == "--delay-ms") options.faults.Delay = std::chrono::milliseconds(std::stoi(value()));
-        else if (arg == "--truncate") options.faults.Truncate = true;
-        else if (arg == "--garbage") options.faults.Garbage = true;
-        else throw std::invalid_argument("unknown option " + std::string(arg));
+        if (arg == "--root")
+            options.root = value();
+        else if (arg == "--host")
+            options.host = value();
+        else if (arg == "--port")
+            options.port = std::stoi(value());
+        else if (arg == "--fail-first")
+            options.faults.FailFirst = std::stoi(value());
+        else if (arg == "--fail-status")
+            options.faults.FailStatus = std::stoi(value());
+        else if (arg == "--delay-ms")
+            options.faults.Delay = std::chrono::milliseconds(std::stoi(value()));
+        else if (arg == "--truncate")
+            options.faults.Truncate = true;
+        else if (arg == "--garbage")
+            options.faults.Garbage = true;
+        else
+            throw std::invalid_argument("unknown option " + std::string(arg));
     }
     if (options.root.empty()) throw std::invalid_argument("--root is required");
     return options;

@@ -53,7 +53,9 @@ std::string TChildProcess::ReadLine() {
     return line;
 }
 
-void TChildProcess::Signal(int signal) { ::kill(pid_, signal); }
+void TChildProcess::Signal(int signal) {
+    ::kill(pid_, signal);
+}
 
 bool TChildProcess::Exited() {
     if (!exited_ && pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;

@@ -33,7 +33,8 @@ void WriteScript(const std::filesystem::path& file, const TSampleSite& sample, s
 std::vector<std::string> FilesBelow(const std::filesystem::path& dir) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
-        if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), dir).string());
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), dir).string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -52,9 +53,9 @@ TEST_P(EndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) {
     const auto pakList = sample.Root / "pak.txt";
     std::ofstream(pakList) << kPakLibrary << "|" << kPakPassword << "\n";
 
-    TChildProcess resd({TORVANE_RESD, "--game", sample.GameDir.string(), "--site", site.BaseUrl(), "--password",
-                        kMicroPassword, "--listen", "127.0.0.128:0", "--pak-list", pakList.string(),
-                        "--key-library", TORVANE_KEY_LIBRARY});
+    TChildProcess resd({TORVANE_RESD, "--game", sample.GameDir.string(), "--site", site.BaseUrl(),
+                        "--password", kMicroPassword, "--listen", "127.0.0.128:0", "--pak-list",
+                        pakList.string(), "--key-library", TORVANE_KEY_LIBRARY});
     const std::string address = resd.ReadLine();
     ASSERT_EQ(address.rfind("127.0.0.128:", 0), 0u) << address;
     const std::string port = address.substr(address.find(':') + 1);
@@ -64,24 +65,26 @@ TEST_P(EndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) {
         const auto script = sample.Root / ("script" + std::to_string(seed) + ".txt");
         WriteScript(script, sample, seed);
         clients.push_back(std::make_unique<TChildProcess>(std::vector<std::string>{
-            TORVANE_GAMECLIENT, "--game", sample.GameDir.string(), "--reference", sample.ClientDir.string(),
-            "--script", script.string(), "--port", port, "--pak-list", pakList.string(), "--key-library",
-            TORVANE_KEY_LIBRARY, "--timeout-s", "120"}));
+            TORVANE_GAMECLIENT, "--game", sample.GameDir.string(), "--reference",
+            sample.ClientDir.string(), "--script", script.string(), "--port", port, "--pak-list",
+            pakList.string(), "--key-library", TORVANE_KEY_LIBRARY, "--timeout-s", "120"}));
     }
     for (auto& client : clients) EXPECT_EQ(client->Wait(), 0) << client->Output();
     resd.Signal(SIGTERM);
     EXPECT_EQ(resd.Wait(), 0) << resd.Output();
-    EXPECT_NE(resd.Output().find("parts merged 9, merges refused 0"), std::string::npos) << resd.Output();
+    EXPECT_NE(resd.Output().find("parts merged 9, merges refused 0"), std::string::npos)
+        << resd.Output();
     EXPECT_EQ(FilesBelow(sample.GameDir),
-              (std::vector<std::string>{"Data/Hum.wzl", "Data/Hum.wzx", "Data/Items.data", "Data/Magic.pak",
-                                        "Map/0.map", "Wav/Hit.ogg"}));
+              (std::vector<std::string>{"Data/Hum.wzl", "Data/Hum.wzx", "Data/Items.data",
+                                        "Data/Magic.pak", "Map/0.map", "Wav/Hit.ogg"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Site, EndToEnd,
-                         ::testing::Values(EndToEndCase{"healthy", {}},
-                                           EndToEndCase{"failing the first two requests of every path",
-                                                        {.FailFirst = 2, .FailStatus = 500}}),
-                         [](const auto& info) { return info.index == 0 ? "Healthy" : "FirstTwoRequestsFail"; });
+INSTANTIATE_TEST_SUITE_P(
+    Site, EndToEnd,
+    ::testing::Values(EndToEndCase{"healthy", {}},
+                      EndToEndCase{"failing the first two requests of every path",
+                                   {.FailFirst = 2, .FailStatus = 500}}),
+    [](const auto& info) { return info.index == 0 ? "Healthy" : "FirstTwoRequestsFail"; });
 
 }  // namespace
 }  // namespace torvane::test

@@ -42,16 +42,25 @@ TEST_F(Fetch, AnswersAndFaultsOfTheSite) {
         {"slow", {.Delay = std::chrono::milliseconds(30)}, "Data/X/X.wzl3", true, ""},
         {"missing", {}, "Data/X/X.wzl4", false, "HTTP status 404"},
         {"failing", {.FailFirst = 1, .FailStatus = 500}, "Data/X/X.wzl3", false, "HTTP status 500"},
-        {"answering 404", {.FailFirst = 1, .FailStatus = 404}, "Data/X/X.wzl3", false, "HTTP status 404"},
+        {"answering 404",
+         {.FailFirst = 1, .FailStatus = 404},
+         "Data/X/X.wzl3",
+         false,
+         "HTTP status 404"},
         {"cut short", {.Truncate = true}, "Data/X/X.wzl3", false, ""},
-        {"outside the folder", {}, "%2E%2E/" + root_.filename().string() + ".secret", false, "HTTP status 404"},
+        {"outside the folder",
+         {},
+         "%2E%2E/" + root_.filename().string() + ".secret",
+         false,
+         "HTTP status 404"},
     };
     for (const auto& c : cases) {
         sim::ResourceSite site(root_, c.faults);
         site.Start();
         THttpFetcher fetcher;
         std::string body, error;
-        EXPECT_EQ(fetcher.Get(site.BaseUrl() + c.path, body, error), c.ok) << c.what << ": " << error;
+        EXPECT_EQ(fetcher.Get(site.BaseUrl() + c.path, body, error), c.ok)
+            << c.what << ": " << error;
         if (c.ok) {
             EXPECT_TRUE(body == body_ || body == "spaced") << c.what;
         }
@@ -65,7 +74,8 @@ TEST_F(Fetch, SendsTheRequestHeadersOfTheWorkers) {
     THttpFetcher fetcher;
     std::string body, error;
     ASSERT_TRUE(fetcher.Get(site.BaseUrl() + "Data/X/X.wzl3", body, error)) << error;
-    EXPECT_EQ(site.LastHeader("User-Agent"), "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0");
+    EXPECT_EQ(site.LastHeader("User-Agent"),
+              "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0");
     EXPECT_EQ(site.LastHeader("Cache-Control"), "no-cache");
     EXPECT_EQ(site.LastHeader("Pragma"), "no-cache");
 }

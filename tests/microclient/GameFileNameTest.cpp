@@ -1,10 +1,9 @@
-#include "launcher/microclient/GameFileName.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/PickIdleWorker.h"
 #include "launcher/microclient/uMiniResDownloader.h"
 
@@ -90,16 +89,17 @@ TEST(FindIdleWorker, NormalRequestsUseNormalWorkersAndUrgentOnesAny) {
         bool important;
         int expected;  // index, or -1
     } cases[] = {
-        {"...|..", false, 0}, {"x..|..", false, 1}, {"xxx|..", false, -1},
-        {"...|..", true, 4},  {"...|.x", true, 3},  {"...|xx", true, 2},
-        {"xxx|xx", true, -1}, {"x.x|xx", true, 1},
+        {"...|..", false, 0}, {"x..|..", false, 1}, {"xxx|..", false, -1}, {"...|..", true, 4},
+        {"...|.x", true, 3},  {"...|xx", true, 2},  {"xxx|xx", true, -1},  {"x.x|xx", true, 1},
     };
     for (const auto& c : cases) {
         std::vector<std::unique_ptr<FakeWorker>> pool;
         bool urgent = false;
         for (const char* p = c.pool; *p; ++p) {
-            if (*p == '|') urgent = true;
-            else pool.push_back(std::make_unique<FakeWorker>(FakeWorker{*p == '.', urgent}));
+            if (*p == '|')
+                urgent = true;
+            else
+                pool.push_back(std::make_unique<FakeWorker>(FakeWorker{*p == '.', urgent}));
         }
         FakeWorker* picked = PickIdleWorker(pool, c.important);
         int index = -1;

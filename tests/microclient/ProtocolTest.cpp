@@ -101,7 +101,8 @@ TEST(MiniResFrameReader, AFloodOfMessagesInOneReadIsTakenWhole) {
     reader.Append(flood);
     std::string message;
     int count = 0;
-    while (reader.Next(message)) EXPECT_EQ(std::int32_t{DecodeMiniResRequest(message)->Index}, count++);
+    while (reader.Next(message))
+        EXPECT_EQ(std::int32_t{DecodeMiniResRequest(message)->Index}, count++);
     EXPECT_EQ(count, 20000);
     EXPECT_EQ(reader.Buffered(), 0u);
 }

@@ -18,7 +18,8 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 
 }  // namespace
 
-std::filesystem::path TSampleSite::Under(const std::filesystem::path& dir, const std::string& name) {
+std::filesystem::path TSampleSite::Under(const std::filesystem::path& dir,
+                                         const std::string& name) {
     std::string relative = name;
     for (char& c : relative)
         if (c == '\\') c = '/';
@@ -45,8 +46,9 @@ TSampleSite::TSampleSite(const TSampleSiteOptions& options)
         const auto file = Under(ClientDir, name);
         std::filesystem::create_directories(file.parent_path());
         const auto format = mklib::FormatOfFileName(file);
-        mklib::WriteLibrary(file, mklib::MakeSampleImages(options.ImagesPerLibrary, seed++, options.PixelBytes),
-                            format, format == wPak ? kPakPassword : "");
+        mklib::WriteLibrary(
+            file, mklib::MakeSampleImages(options.ImagesPerLibrary, seed++, options.PixelBytes),
+            format, format == wPak ? kPakPassword : "");
     }
     WriteText(Under(ClientDir, kPlainFile), std::string(5000, 'm') + "map data");
     WriteText(Under(ClientDir, kSoundFile), "OggS sound bytes");

@@ -24,7 +24,8 @@ protected:
         sample.reset();
     }
 
-    void Start(const TSampleSiteOptions& options = {}, const sim::TResourceSiteFaults& faults = {}) {
+    void Start(const TSampleSiteOptions& options = {},
+               const sim::TResourceSiteFaults& faults = {}) {
         sample = std::make_unique<TSampleSite>(options);
         site = std::make_unique<sim::ResourceSite>(sample->SiteDir, faults);
         site->Start("127.0.0.1", 0);
@@ -42,9 +43,11 @@ protected:
 
     TNoticeClient& Connect(bool confirmRefreshes = true) {
         const int before = manager->ConnectedClients();
-        clients.push_back(std::make_unique<TNoticeClient>("127.0.0.128", manager->GetPort(), confirmRefreshes));
+        clients.push_back(
+            std::make_unique<TNoticeClient>("127.0.0.128", manager->GetPort(), confirmRefreshes));
         TNoticeClient& client = *clients.back();
-        EXPECT_TRUE(RunEventsUntil([&] { return client.Connected() && manager->ConnectedClients() == before + 1; }));
+        EXPECT_TRUE(RunEventsUntil(
+            [&] { return client.Connected() && manager->ConnectedClients() == before + 1; }));
         return client;
     }
 

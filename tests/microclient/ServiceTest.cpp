@@ -36,7 +36,8 @@ TEST_F(Service, AnImagePartOfEveryKindIsMergedAndAnnounced) {
         {kPakLibrary, PartUrl("Magic", 1, ".pak")}};
     for (const auto& [library, url] : libraries) {
         client.Request(rtImage, library, 150);
-        ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH, library) == 1; })) << library;
+        ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH, library) == 1; }))
+            << library;
         EXPECT_TRUE(std::filesystem::exists(GamePath(library))) << library;
         EXPECT_EQ(site->RequestCount(url), 1) << library;
     }
@@ -71,8 +72,10 @@ TEST_F(Service, FilesAndSoundsAreWrittenAndAnnounced) {
     for (const auto& c : cases) {
         client.Request(c.type, c.asked);
         client.Request(c.type, c.asked);  // queued already: dropped
-        ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY, c.written) == 1; })) << c.asked;
-        EXPECT_EQ(ReadFile(GamePath(c.written)), ReadFile(TSampleSite::Under(sample->ClientDir, c.written)));
+        ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY, c.written) == 1; }))
+            << c.asked;
+        EXPECT_EQ(ReadFile(GamePath(c.written)),
+                  ReadFile(TSampleSite::Under(sample->ClientDir, c.written)));
     }
     client.Request(rtFile, kPlainFile);  // within 30 s of the first: dropped
     client.Request(rtImage, kWzlLibrary, 1);
@@ -85,10 +88,14 @@ TEST_F(Service, NamesOutsideThePackageOrTheGameFolderAreDropped) {
     Start();
     auto& client = Connect();
     const std::pair<TMiniResRequestType, std::string> refused[] = {
-        {rtFile, "Map\\1.map"},           {rtFile, "..\\Map\\0.map"},
-        {rtFile, "/etc/passwd"},          {rtFile, "C:\\Map\\0.map"},
-        {rtSound, "Wav\\Miss.wav"},       {rtImage, "Data\\Magic.wzl"},  // a PAK library
-        {rtImage, "Data\\Nothing.wzl"},   {rtImage, "..\\Data\\Hum.wzl"},
+        {rtFile, "Map\\1.map"},
+        {rtFile, "..\\Map\\0.map"},
+        {rtFile, "/etc/passwd"},
+        {rtFile, "C:\\Map\\0.map"},
+        {rtSound, "Wav\\Miss.wav"},
+        {rtImage, "Data\\Magic.wzl"},  // a PAK library
+        {rtImage, "Data\\Nothing.wzl"},
+        {rtImage, "..\\Data\\Hum.wzl"},
         {static_cast<TMiniResRequestType>(9), kPlainFile},
     };
     for (const auto& [type, name] : refused) client.Request(type, name, 1);
@@ -97,7 +104,8 @@ TEST_F(Service, NamesOutsideThePackageOrTheGameFolderAreDropped) {
     EXPECT_EQ(client.Notices().size(), 1u);
     EXPECT_GE(manager->Stats().Dropped, std::size(refused));
     std::vector<std::filesystem::path> top;
-    for (const auto& entry : std::filesystem::directory_iterator(sample->Root)) top.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(sample->Root))
+        top.push_back(entry.path().filename());
     std::sort(top.begin(), top.end());
     EXPECT_EQ(top, (std::vector<std::filesystem::path>{"client", "game", "site"}));
 }
@@ -108,14 +116,15 @@ TEST_F(Service, HostileFramesDoNotStopTheService) {
     auto& other = Connect(false);
     const std::string good = EncodeMiniResFrame(MakeMiniResRequest(rtFile, kPlainFile));
     hostile.SendRaw("garbage without a start");
-    hostile.SendRaw("#" + good.substr(2));                 // 283 characters
-    hostile.SendRaw("#<" + good.substr(1));                // 285 characters
-    hostile.SendRaw("#" + std::string(284, '~') + "!");    // not the 6-bit alphabet
-    hostile.SendRaw("#" + std::string(3u << 20, '<'));      // never ends
+    hostile.SendRaw("#" + good.substr(2));               // 283 characters
+    hostile.SendRaw("#<" + good.substr(1));              // 285 characters
+    hostile.SendRaw("#" + std::string(284, '~') + "!");  // not the 6-bit alphabet
+    hostile.SendRaw("#" + std::string(3u << 20, '<'));   // never ends
     hostile.SendRaw("!" + good);
     other.Request(rtImage, kWzlLibrary, 3);
     ASSERT_TRUE(RunEventsUntil([&] {
-        return hostile.Count(MINI_FILE_READY, kPlainFile) == 1 && other.Count(MINI_LIB_REFRESH) == 1;
+        return hostile.Count(MINI_FILE_READY, kPlainFile) == 1 &&
+               other.Count(MINI_LIB_REFRESH) == 1;
     }));
     EXPECT_EQ(manager->Stats().Received, 2u);
     other.Request(rtRefreshed, kWzlLibrary);
@@ -132,9 +141,8 @@ TEST_F(Service, FailedDownloadsAreRetriedWithBackOff) {
     auto& client = Connect();
     client.Request(rtImage, kWzlLibrary, 0);
     client.Request(rtFile, kPlainFile);
-    ASSERT_TRUE(RunEventsUntil([&] {
-        return client.Count(MINI_LIB_REFRESH) == 1 && client.Count(MINI_FILE_READY) == 1;
-    }));
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return client.Count(MINI_LIB_REFRESH) == 1 && client.Count(MINI_FILE_READY) == 1; }));
     EXPECT_EQ(site->RequestCount(PartUrl("Hum", 0, ".wzl")), 3);
     EXPECT_EQ(site->RequestCount("/Map/0.map.z"), 3);
     EXPECT_EQ(manager->Stats().Failures, 4u);
@@ -144,12 +152,16 @@ TEST_F(Service, BrokenAnswersAreNeverWritten) {
     struct Case {
         const char* what;
         sim::TResourceSiteFaults faults;
-    } cases[] = {{"garbage", {.Garbage = true}}, {"cut short", {.Truncate = true}}, {"404", {.FailFirst = 1000, .FailStatus = 404}}};
+    } cases[] = {{"garbage", {.Garbage = true}},
+                 {"cut short", {.Truncate = true}},
+                 {"404", {.FailFirst = 1000, .FailStatus = 404}}};
     for (const auto& c : cases) {
         Start({.AllKinds = false}, c.faults);
         auto& client = Connect();
         client.Request(rtImage, kWzlLibrary, 0);
-        ASSERT_TRUE(RunEventsUntil([&] { return site->RequestCount(PartUrl("Hum", 0, ".wzl")) >= 2; })) << c.what;
+        ASSERT_TRUE(RunEventsUntil([&] {
+            return site->RequestCount(PartUrl("Hum", 0, ".wzl")) >= 2;
+        })) << c.what;
         EXPECT_FALSE(std::filesystem::exists(GamePath(kWzlLibrary))) << c.what;
         site->SetFaults({});
         ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH) == 1; })) << c.what;

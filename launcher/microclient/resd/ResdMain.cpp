@@ -45,22 +45,25 @@ void LoadPackage(torvane::TDownLoaderManager& manager, const TResdOptions& optio
         // A few tries with growing pauses, as the workers do, before giving up.
         bool fetched = false;
         for (int attempt = 0; attempt < kPackageAttempts && !fetched; ++attempt) {
-            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(
-                                 torvane::TDownLoaderManager::RetryDelayMs(static_cast<std::uint16_t>(attempt))));
+            if (attempt > 0)
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(torvane::TDownLoaderManager::RetryDelayMs(
+                        static_cast<std::uint16_t>(attempt))));
             fetched = fetcher.Get(url, body, error);
         }
         if (!fetched) throw std::runtime_error("cannot fetch " + url + ": " + error);
         manager.LoadResVerPackFromStream(std::vector<std::uint8_t>(body.begin(), body.end()));
     }
     if (!manager.IsResVerFileRead())
-        throw std::runtime_error("the version package is missing or its password digest does not fit");
+        throw std::runtime_error(
+            "the version package is missing or its password digest does not fit");
 }
 
 void PrintSummary(const torvane::TDownLoaderStats& stats) {
     std::cout << "requests " << stats.Received << ", dropped " << stats.Dropped << ", downloads "
-              << stats.Downloads << ", failed attempts " << stats.Failures << ", parts merged " << stats.Merged
-              << ", merges refused " << stats.MergeRefused << ", parts parked " << stats.Parked
-              << ", files written " << stats.FilesWritten << std::endl;
+              << stats.Downloads << ", failed attempts " << stats.Failures << ", parts merged "
+              << stats.Merged << ", merges refused " << stats.MergeRefused << ", parts parked "
+              << stats.Parked << ", files written " << stats.FilesWritten << std::endl;
 }
 
 // SIGINT and SIGTERM arrive as readable data on the event loop's thread.
@@ -86,7 +89,8 @@ int Run(const TResdOptions& options, int stopFd) {
     LoadPackage(*manager, options);
     manager->StartSocekt();
     if (!manager->IsSocketWork())
-        throw std::runtime_error("cannot listen on " + options.ListenAddress + ":" + std::to_string(options.ListenPort));
+        throw std::runtime_error("cannot listen on " + options.ListenAddress + ":" +
+                                 std::to_string(options.ListenPort));
     manager->StartWork(options.Workers, options.UrgentWorkers);
     std::cout << options.ListenAddress << ":" << manager->GetPort() << std::endl;
 
@@ -112,7 +116,8 @@ int main(int argc, char** argv) {
     const int stopFd = StopSignals();
     QCoreApplication app(argc, argv);
     try {
-        const TResdOptions options = torvane::resd::ParseResdOptions(std::vector<std::string>(argv + 1, argv + argc));
+        const TResdOptions options =
+            torvane::resd::ParseResdOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.Log) torvane::StartLogger();
         const int result = Run(options, stopFd);
         if (options.Log) torvane::StopLogger();

@@ -35,17 +35,26 @@ TResdOptions ParseResdOptions(const std::vector<std::string>& arguments) {
         }
         if (i + 1 >= arguments.size()) throw std::invalid_argument(arg + " needs a value");
         const std::string& value = arguments[++i];
-        if (arg == "--game") options.GameDir = value;
-        else if (arg == "--site") options.Site = value;
-        else if (arg == "--password") options.Password = value;
-        else if (arg == "--package") options.Package = value;
-        else if (arg == "--pak-list") options.PakList = value;
-        else if (arg == "--key-library") options.KeyLibrary = value;
-        else if (arg == "--workers") options.Workers = std::stoi(value);
-        else if (arg == "--urgent-workers") options.UrgentWorkers = std::stoi(value);
+        if (arg == "--game")
+            options.GameDir = value;
+        else if (arg == "--site")
+            options.Site = value;
+        else if (arg == "--password")
+            options.Password = value;
+        else if (arg == "--package")
+            options.Package = value;
+        else if (arg == "--pak-list")
+            options.PakList = value;
+        else if (arg == "--key-library")
+            options.KeyLibrary = value;
+        else if (arg == "--workers")
+            options.Workers = std::stoi(value);
+        else if (arg == "--urgent-workers")
+            options.UrgentWorkers = std::stoi(value);
         else if (arg == "--listen") {
             const auto colon = value.rfind(':');
-            if (colon == std::string::npos) throw std::invalid_argument("--listen wants ADDRESS:PORT");
+            if (colon == std::string::npos)
+                throw std::invalid_argument("--listen wants ADDRESS:PORT");
             options.ListenAddress = value.substr(0, colon);
             options.ListenPort = ParsePort(value.substr(colon + 1));
         } else {
@@ -55,7 +64,8 @@ TResdOptions ParseResdOptions(const std::vector<std::string>& arguments) {
     if (options.GameDir.empty() || options.Site.empty())
         throw std::invalid_argument("--game and --site are required");
     if (options.Site.back() != '/') options.Site += '/';
-    if (options.Workers < 1 || options.UrgentWorkers < 0 || options.Workers + options.UrgentWorkers > 64)
+    if (options.Workers < 1 || options.UrgentWorkers < 0 ||
+        options.Workers + options.UrgentWorkers > 64)
         throw std::invalid_argument("worker counts out of range");
     return options;
 }
