@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -206,6 +207,16 @@ TEST_F(Service, ClientsAreNumberedWithTheLowestFreeBit) {
     ASSERT_TRUE(RunEventsUntil([&] { return manager->ConnectedClients() == 1; }));
     Connect();
     EXPECT_EQ(manager->ClientNumbers(), (std::vector<std::int32_t>{2, 1}));
+}
+
+TEST_F(Service, TheThirtyThirdClientTakesPartInNoLock) {
+    Start({.AllKinds = false});
+    for (int i = 0; i < 33; ++i) Connect(false);
+    std::vector<std::uint32_t> numbers;
+    for (std::int32_t number : manager->ClientNumbers()) numbers.push_back(static_cast<std::uint32_t>(number));
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers.front(), 0u);
+    for (int bit = 0; bit < 32; ++bit) EXPECT_EQ(numbers[bit + 1], 1u << bit);
 }
 
 TEST_F(Service, ClosingNoticeReachesEveryClientAndShutdownMergesWhatIsParked) {
