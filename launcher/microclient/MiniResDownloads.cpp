@@ -9,6 +9,7 @@
 #include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "launcher/microclient/ReplaceFile.h"
+#include "launcher/microclient/RetryDelay.h"
 #include "launcher/microclient/TickCount.h"
 #include "launcher/microclient/ZlibInflate.h"
 #include "launcher/microclient/uMiniResDownloader.h"
@@ -27,11 +28,6 @@ bool HasPartSignature(const std::string& body) {
 }
 
 }  // namespace
-
-std::uint32_t TDownLoaderManager::RetryDelayMs(std::uint16_t failCount) {
-    const unsigned doublings = std::min<unsigned>(failCount > 0 ? failCount - 1u : 0u, 16u);
-    return std::min<std::uint32_t>(kFirstRetryDelayMs << doublings, kMaxRetryDelayMs);
-}
 
 void TDownLoaderManager::DownLoadDone(std::unique_ptr<TDownloadRequest> request,
                                       std::optional<std::string> body) {

@@ -85,11 +85,6 @@ public:
     static constexpr std::uint32_t kRecentKeepMs = 30000;
     static constexpr std::uint32_t kRecentSweepMs = 10000;
     static constexpr std::uint32_t kUnlockWaitMs = 500;
-    // Retries of a failed download wait 100 ms, doubling up to 5 s.
-    static constexpr std::uint32_t kFirstRetryDelayMs = 100;
-    static constexpr std::uint32_t kMaxRetryDelayMs = 5000;
-    // The wait before the next attempt after failCount failed ones.
-    static std::uint32_t RetryDelayMs(std::uint16_t failCount);
 
     TDownLoaderManager();
     ~TDownLoaderManager();

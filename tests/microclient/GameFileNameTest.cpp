@@ -5,7 +5,7 @@
 
 #include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/PickIdleWorker.h"
-#include "launcher/microclient/uMiniResDownloader.h"
+#include "launcher/microclient/RetryDelay.h"
 
 namespace torvane {
 namespace {
@@ -113,7 +113,7 @@ TEST(DownLoadRetry, DelayDoublesFrom100MsUpTo5s) {
     const std::pair<std::uint16_t, std::uint32_t> cases[] = {
         {1, 100}, {2, 200}, {3, 400}, {6, 3200}, {7, 5000}, {40, 5000}, {65535, 5000}};
     for (const auto& [fails, delay] : cases)
-        EXPECT_EQ(TDownLoaderManager::RetryDelayMs(fails), delay) << fails;
+        EXPECT_EQ(RetryDelayMs(fails), delay) << fails;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "launcher/log/Log.h"
 #include "launcher/microclient/HttpFetcher.h"
 #include "launcher/microclient/MiniVerFormat.h"
+#include "launcher/microclient/RetryDelay.h"
 #include "launcher/microclient/resd/ResdOptions.h"
 #include "launcher/microclient/uMiniResDownloader.h"
 
@@ -47,7 +48,7 @@ void LoadPackage(torvane::TDownLoaderManager& manager, const TResdOptions& optio
         for (int attempt = 0; attempt < kPackageAttempts && !fetched; ++attempt) {
             if (attempt > 0)
                 std::this_thread::sleep_for(
-                    std::chrono::milliseconds(torvane::TDownLoaderManager::RetryDelayMs(
+                    std::chrono::milliseconds(torvane::RetryDelayMs(
                         static_cast<std::uint16_t>(attempt))));
             fetched = fetcher.Get(url, body, error);
         }
