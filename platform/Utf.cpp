@@ -79,14 +79,45 @@ char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos) {
     return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00);
 }
 
-void AppendUtf16(std::u16string& out, char32_t codePoint) {
+// REQUIRES: room for two code units at `next`. Returns the position after the written units.
+char16_t* WriteUtf16(char16_t* next, char32_t codePoint) {
     if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
+        *next++ = static_cast<char16_t>(codePoint);
     } else {
         codePoint -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+        *next++ = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+        *next++ = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
     }
+    return next;
+}
+
+// Appends utf8 to out as UTF-16; an invalid sequence raises ConversionError when
+// `strict`, else becomes U+FFFD. Sized once up front: UTF-8 never has fewer bytes
+// than UTF-16 has code units.
+void AppendUtf8AsUtf16(std::u16string& out, std::string_view utf8, bool strict) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char16_t* next = out.data() + start;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            *next++ = byte;
+            ++pos;
+            continue;
+        }
+        const std::size_t sequenceStart = pos;
+        char32_t codePoint = detail::DecodeUtf8(utf8, pos);
+        if (codePoint == kInvalidCodePoint) {
+            if (strict) {
+                throw ConversionError("invalid UTF-8 sequence at byte offset " +
+                                      std::to_string(sequenceStart));
+            }
+            codePoint = kReplacement;
+        }
+        next = WriteUtf16(next, codePoint);
+    }
+    out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -111,15 +142,7 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t start = pos;
-        const char32_t codePoint = detail::DecodeUtf8(utf8, pos);
-        if (codePoint == detail::kInvalidCodePoint) {
-            throw ConversionError("invalid UTF-8 sequence at byte offset " + std::to_string(start));
-        }
-        AppendUtf16(out, codePoint);
-    }
+    AppendUtf8AsUtf16(out, utf8, true);
     return out;
 }
 
@@ -139,17 +162,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 void AppendUtf8AsUtf16(std::u16string& out, std::string_view utf8) {
-    constexpr char32_t kReplacement = 0xFFFD;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[pos]);
-        if (byte < 0x80) {
-            out.push_back(byte);
-            ++pos;
-            continue;
-        }
-        const char32_t codePoint = detail::DecodeUtf8(utf8, pos);
-        AppendUtf16(out, codePoint == detail::kInvalidCodePoint ? kReplacement : codePoint);
-    }
+    AppendUtf8AsUtf16(out, utf8, false);
 }
 
 }  // namespace platform

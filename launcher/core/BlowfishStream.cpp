@@ -32,7 +32,9 @@ public:
     TBlowfishProvider& operator=(const TBlowfishProvider&) = delete;
 
     const EVP_CIPHER* Cbc() const {
-        if (!cbc_) throw TCipherError("Blowfish-CBC is unavailable: OpenSSL's legacy provider did not load");
+        if (!cbc_)
+            throw TCipherError(
+                "Blowfish-CBC is unavailable: OpenSSL's legacy provider did not load");
         return cbc_;
     }
 
@@ -51,9 +53,10 @@ const EVP_CIPHER* BlowfishCbc() {
 class TCbcContext {
 public:
     TCbcContext(const TBlowfishKey& key, bool encipher) : encipher_(encipher) {
+        const EVP_CIPHER* cipher = BlowfishCbc();
         context_ = EVP_CIPHER_CTX_new();
         if (!context_ ||
-            !EVP_CipherInit_ex2(context_, BlowfishCbc(), nullptr, nullptr, encipher, nullptr) ||
+            !EVP_CipherInit_ex2(context_, cipher, nullptr, nullptr, encipher, nullptr) ||
             !EVP_CIPHER_CTX_set_key_length(context_, static_cast<int>(key.size())) ||
             !EVP_CIPHER_CTX_set_padding(context_, 0) ||
             !EVP_CipherInit_ex2(context_, nullptr, key.data(), kZeroBlock.data(), encipher,
@@ -93,8 +96,8 @@ private:
 
 // The short-plaintext rule: XOR with the first bytes of Blowfish(IV). The same in
 // both directions.
-void XorWithEncipheredIv(const TBlowfishKey& key, const std::uint8_t* iv,
-                         const std::uint8_t* in, std::uint8_t* out, std::size_t length) {
+void XorWithEncipheredIv(const TBlowfishKey& key, const std::uint8_t* iv, const std::uint8_t* in,
+                         std::uint8_t* out, std::size_t length) {
     TCbcContext cbc(key, true);
     TBlock stream;
     cbc.Process(iv, stream.data(), stream.size());
@@ -106,8 +109,7 @@ void XorWithEncipheredIv(const TBlowfishKey& key, const std::uint8_t* iv,
 TBlowfishKey DeriveBlowfishKey(std::string_view password) {
     TBlowfishKey key;
     unsigned int length = 0;
-    if (!EVP_Digest(password.data(), password.size(), key.data(), &length, EVP_sha256(),
-                    nullptr) ||
+    if (!EVP_Digest(password.data(), password.size(), key.data(), &length, EVP_sha256(), nullptr) ||
         length != key.size())
         throw TCipherError("cannot derive the Blowfish key");
     return key;

@@ -11,7 +11,9 @@
 
 namespace torvane {
 
-TLauncherConfig ReadLauncherConfig() { return ReadLauncherConfigFrom(platform::ExecutablePath()); }
+TLauncherConfig ReadLauncherConfig() {
+    return ReadLauncherConfigFrom(platform::ExecutablePath());
+}
 
 TLauncherConfig ReadLauncherConfigFrom(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

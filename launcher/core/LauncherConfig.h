@@ -27,9 +27,7 @@ struct TShortString {
 
     // The used characters. A length byte above the capacity is clamped; the record
     // reader refuses such records, so this matters only for records built in memory.
-    std::string_view Ansi() const {
-        return {Chars, std::min<std::size_t>(Length, Capacity)};
-    }
+    std::string_view Ansi() const { return {Chars, std::min<std::size_t>(Length, Capacity)}; }
     // Throws platform::ConversionError for bytes invalid in the ANSI code page.
     std::string Utf8() const { return platform::AnsiToUtf8(Ansi()); }
 };
@@ -43,17 +41,17 @@ struct TLauncherConfig {
     TShortString<255> ShieldUrl;        // forwarding configuration text
     TShortString<255> ShieldUrlBackup;  // its backup address
     std::uint8_t Padding[2];
-    std::uint32_t SkinSize;             // byte length of the skin data
-    std::uint32_t SkinOffset;           // file offset of the skin data
-    TShortString<50> ClientFile;        // game client file name in the game directory
-    TShortString<50> ResDir;            // resource folder, relative to the game directory
-    std::uint8_t ClientOpt;             // option byte handed to the game client
-    TShortString<20> ClientCfgName;     // client configuration file name in "Config/"
-    std::uint8_t Def3D;                 // default of 3D acceleration (Boolean)
-    std::uint8_t DefWindow;             // default of the windowed-mode setting (Boolean)
-    std::uint8_t DefVSync;              // default of vertical synchronisation (Boolean)
-    std::uint8_t DefResolution;         // default resolution index
-    std::uint8_t ClientLimit;           // most game clients running at once
+    std::uint32_t SkinSize;          // byte length of the skin data
+    std::uint32_t SkinOffset;        // file offset of the skin data
+    TShortString<50> ClientFile;     // game client file name in the game directory
+    TShortString<50> ResDir;         // resource folder, relative to the game directory
+    std::uint8_t ClientOpt;          // option byte handed to the game client
+    TShortString<20> ClientCfgName;  // client configuration file name in "Config/"
+    std::uint8_t Def3D;              // default of 3D acceleration (Boolean)
+    std::uint8_t DefWindow;          // default of the windowed-mode setting (Boolean)
+    std::uint8_t DefVSync;           // default of vertical synchronisation (Boolean)
+    std::uint8_t DefResolution;      // default resolution index
+    std::uint8_t ClientLimit;        // most game clients running at once
     TShortString<255> HomePage;
     TShortString<255> PayPage;
     TShortString<255> ContactPage;
@@ -112,6 +110,7 @@ TLauncherConfig ReadLauncherConfigFrom(const std::filesystem::path& path);
 // ReadLauncherConfig, or on failure: logs one line (a protected prefix and the reason)
 // at level llMessage, stops the logger so the line reaches the file, and ends the
 // process with EXIT_FAILURE.
+// REQUIRES: called on the thread that started the logger (the main thread).
 TLauncherConfig ReadLauncherConfigOrTerminate();
 
 }  // namespace torvane

@@ -26,8 +26,12 @@ TDigest CheckDigest(const TLauncherConfig& config) {
     return digest;
 }
 
-std::string FirstPassword() { return DecodeProtectedText(protected_text::kConfigRecordPassword1); }
-std::string SecondPassword() { return DecodeProtectedText(protected_text::kConfigRecordPassword2); }
+std::string FirstPassword() {
+    return DecodeProtectedText(protected_text::kConfigRecordPassword1);
+}
+std::string SecondPassword() {
+    return DecodeProtectedText(protected_text::kConfigRecordPassword2);
+}
 
 }  // namespace
 
@@ -43,8 +47,8 @@ bool HasValidCheckValue(const TLauncherConfig& config) {
     const TDigest digest = CheckDigest(config);
     return std::memcmp(config.Reserved + kConfigCheckMagicOffset, kConfigCheckMagic.data(),
                        kConfigCheckMagic.size()) == 0 &&
-           std::memcmp(config.Reserved + kConfigCheckDigestOffset, digest.data(),
-                       digest.size()) == 0;
+           std::memcmp(config.Reserved + kConfigCheckDigestOffset, digest.data(), digest.size()) ==
+               0;
 }
 
 TLauncherConfigBlock EncipherLauncherConfig(TLauncherConfig config) {
@@ -61,8 +65,7 @@ TLauncherConfigBlock EncipherLauncherConfig(TLauncherConfig config) {
 TLauncherConfig DecipherLauncherConfig(std::span<const std::uint8_t> block) {
     if (block.size() != kLauncherConfigBlockSize)
         throw TLauncherConfigError("configuration block has " + std::to_string(block.size()) +
-                                   " bytes instead of " +
-                                   std::to_string(kLauncherConfigBlockSize));
+                                   " bytes instead of " + std::to_string(kLauncherConfigBlockSize));
     const std::vector<std::uint8_t> inner = DecryptStreamWith(block, FirstPassword());
     const std::vector<std::uint8_t> record = DecryptStreamWith(inner, SecondPassword());
     TLauncherConfig config;

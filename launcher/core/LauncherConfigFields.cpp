@@ -1,7 +1,7 @@
 #include "launcher/core/LauncherConfigFields.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cstring>
 
 namespace torvane {
@@ -10,21 +10,31 @@ namespace {
 using enum TConfigFieldKind;
 
 #define TORVANE_TEXT(name) \
-    TConfigField { #name, kText, offsetof(TLauncherConfig, name), sizeof(TLauncherConfig::name) - 1 }
+    { #name, kText, offsetof(TLauncherConfig, name), sizeof(TLauncherConfig::name) - 1 }
 #define TORVANE_FIELD(name, kind) \
-    TConfigField { #name, kind, offsetof(TLauncherConfig, name), 0 }
+    { #name, kind, offsetof(TLauncherConfig, name), 0 }
 
-constexpr std::array kFields{
-    TORVANE_TEXT(Title),           TORVANE_TEXT(ListUrl),
-    TORVANE_TEXT(ListUrlBackup),   TORVANE_FIELD(ShieldEnabled, kBoolean),
-    TORVANE_TEXT(ShieldUrl),       TORVANE_TEXT(ShieldUrlBackup),
-    TORVANE_FIELD(SkinSize, kFileSpan), TORVANE_FIELD(SkinOffset, kFileSpan),
-    TORVANE_TEXT(ClientFile),      TORVANE_TEXT(ResDir),
-    TORVANE_FIELD(ClientOpt, kByte), TORVANE_TEXT(ClientCfgName),
-    TORVANE_FIELD(Def3D, kBoolean), TORVANE_FIELD(DefWindow, kBoolean),
-    TORVANE_FIELD(DefVSync, kBoolean), TORVANE_FIELD(DefResolution, kByte),
-    TORVANE_FIELD(ClientLimit, kByte), TORVANE_TEXT(HomePage),
-    TORVANE_TEXT(PayPage),         TORVANE_TEXT(ContactPage),
+constexpr TConfigField kFields[] = {
+    TORVANE_TEXT(Title),
+    TORVANE_TEXT(ListUrl),
+    TORVANE_TEXT(ListUrlBackup),
+    TORVANE_FIELD(ShieldEnabled, kBoolean),
+    TORVANE_TEXT(ShieldUrl),
+    TORVANE_TEXT(ShieldUrlBackup),
+    TORVANE_FIELD(SkinSize, kFileSpan),
+    TORVANE_FIELD(SkinOffset, kFileSpan),
+    TORVANE_TEXT(ClientFile),
+    TORVANE_TEXT(ResDir),
+    TORVANE_FIELD(ClientOpt, kByte),
+    TORVANE_TEXT(ClientCfgName),
+    TORVANE_FIELD(Def3D, kBoolean),
+    TORVANE_FIELD(DefWindow, kBoolean),
+    TORVANE_FIELD(DefVSync, kBoolean),
+    TORVANE_FIELD(DefResolution, kByte),
+    TORVANE_FIELD(ClientLimit, kByte),
+    TORVANE_TEXT(HomePage),
+    TORVANE_TEXT(PayPage),
+    TORVANE_TEXT(ContactPage),
     TORVANE_TEXT(NewsPage),
 };
 
@@ -46,12 +56,14 @@ std::uint8_t* At(TLauncherConfig& config, const TConfigField& field) {
 
 }  // namespace
 
-std::span<const TConfigField> LauncherConfigFields() { return kFields; }
+std::span<const TConfigField> LauncherConfigFields() {
+    return kFields;
+}
 
 const TConfigField* FindLauncherConfigField(std::string_view name) {
     const auto found = std::ranges::find_if(
         kFields, [&](const TConfigField& field) { return EqualsIgnoringCase(field.Name, name); });
-    return found == kFields.end() ? nullptr : &*found;
+    return found == std::end(kFields) ? nullptr : &*found;
 }
 
 std::string_view TextField(const TLauncherConfig& config, const TConfigField& field) {

@@ -23,7 +23,7 @@ struct TConfigField {
     std::string_view Name;  // the field's name in the record
     TConfigFieldKind Kind;
     std::size_t Offset;
-    std::size_t Capacity;   // characters of a text field; 0 otherwise
+    std::size_t Capacity;  // characters of a text field; 0 otherwise
 };
 
 // Every field in record order; padding and the reserved area are not fields.

@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const std::string header = RenderHeader(torvane::ParseProtectedTextCatalogue(ReadFile(argv[1])));
+        const std::string header =
+            RenderHeader(torvane::ParseProtectedTextCatalogue(ReadFile(argv[1])));
         std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        if (!(out << header) || !out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        if (!(out << header) || !out.flush())
+            throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& error) {
         std::cerr << "torvane-protect-texts: " << argv[1] << ": " << error.what() << "\n";
         return 1;

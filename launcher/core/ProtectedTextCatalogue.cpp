@@ -33,11 +33,20 @@ std::string Unquote(std::string_view quoted, int line) {
         }
         if (++i == inner.size()) Fail(line, "a quoted text ends in a lone backslash");
         switch (inner[i]) {
-            case '\\': text += '\\'; break;
-            case '"': text += '"'; break;
-            case 'n': text += '\n'; break;
-            case 't': text += '\t'; break;
-            default: Fail(line, std::string("unknown escape \\") + inner[i]);
+            case '\\':
+                text += '\\';
+                break;
+            case '"':
+                text += '"';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            default:
+                Fail(line, std::string("unknown escape \\") + inner[i]);
         }
     }
     return text;

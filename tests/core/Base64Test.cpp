@@ -5,12 +5,18 @@
 namespace torvane {
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Base64Test, Rfc4648Vectors) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    const std::pair<std::string_view, std::string_view> cases[] = {{"", ""},
+                                                                   {"f", "Zg=="},
+                                                                   {"fo", "Zm8="},
+                                                                   {"foo", "Zm9v"},
+                                                                   {"foob", "Zm9vYg=="},
+                                                                   {"fooba", "Zm9vYmE="},
+                                                                   {"foobar", "Zm9vYmFy"}};
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(EncodeBase64(Bytes(plain)), encoded);
         EXPECT_EQ(DecodeBase64(encoded), Bytes(plain));
@@ -41,7 +47,8 @@ TEST(Base64Test, MalformedTextIsRefused) {
             DecodeBase64(text);
             ADD_FAILURE() << "accepted " << text;
         } catch (const TBase64Error& e) {
-            EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << text << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(error), std::string::npos)
+                << text << ": " << e.what();
         }
     }
 }

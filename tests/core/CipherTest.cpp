@@ -36,13 +36,15 @@ std::vector<std::uint8_t> ReferenceCbc(std::span<const std::uint8_t> plain,
     std::vector<std::uint8_t> cipher(plain.size());
     int written = 0;
     EXPECT_EQ(EVP_EncryptUpdate(ctx, cipher.data(), &written, plain.data(),
-                                static_cast<int>(plain.size())), 1);
+                                static_cast<int>(plain.size())),
+              1);
     EVP_CIPHER_CTX_free(ctx);
     return cipher;
 }
 
 // What the documented layout says the body after the IV must be.
-std::vector<std::uint8_t> ExpectedBody(std::span<const std::uint8_t> plain, const std::uint8_t* iv) {
+std::vector<std::uint8_t> ExpectedBody(std::span<const std::uint8_t> plain,
+                                       const std::uint8_t* iv) {
     const std::size_t tail = plain.size() % 8;
     if (plain.size() < 8) {
         constexpr std::uint8_t kZero[8] = {};

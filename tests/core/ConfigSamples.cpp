@@ -43,12 +43,15 @@ std::vector<std::uint8_t> MakeConfigBlock(const TLauncherConfig& config, TBlockF
     const std::string first = DecodeProtectedText(protected_text::kConfigRecordPassword1);
     const std::string second = DecodeProtectedText(protected_text::kConfigRecordPassword2);
     switch (fault) {
-        case TBlockFault::kEncipheredOnceWithFirst: return EncryptStreamWith(bytes, first);
-        case TBlockFault::kEncipheredOnceWithSecond: return EncryptStreamWith(bytes, second);
+        case TBlockFault::kEncipheredOnceWithFirst:
+            return EncryptStreamWith(bytes, first);
+        case TBlockFault::kEncipheredOnceWithSecond:
+            return EncryptStreamWith(bytes, second);
         case TBlockFault::kPasswordsSwapped:
             return EncryptStreamWith(EncryptStreamWith(bytes, first), second);
         case TBlockFault::kNone:
-        case TBlockFault::kUnsealed: break;
+        case TBlockFault::kUnsealed:
+            break;
     }
     return EncryptStreamWith(EncryptStreamWith(bytes, second), first);
 }
@@ -60,7 +63,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 TScratchDir::TScratchDir() {

@@ -18,16 +18,16 @@ bool SameSettings(const TLauncherConfig& a, const TLauncherConfig& b) {
 TEST(LauncherConfigTest, FieldTableFollowsTheRecordLayout) {
     using enum TConfigFieldKind;
     const TConfigField expected[] = {
-        {"Title", kText, 0, 100},          {"ListUrl", kText, 101, 255},
+        {"Title", kText, 0, 100},           {"ListUrl", kText, 101, 255},
         {"ListUrlBackup", kText, 357, 255}, {"ShieldEnabled", kBoolean, 613, 0},
-        {"ShieldUrl", kText, 614, 255},    {"ShieldUrlBackup", kText, 870, 255},
-        {"SkinSize", kFileSpan, 1128, 0},  {"SkinOffset", kFileSpan, 1132, 0},
-        {"ClientFile", kText, 1136, 50},   {"ResDir", kText, 1187, 50},
-        {"ClientOpt", kByte, 1238, 0},     {"ClientCfgName", kText, 1239, 20},
-        {"Def3D", kBoolean, 1260, 0},      {"DefWindow", kBoolean, 1261, 0},
-        {"DefVSync", kBoolean, 1262, 0},   {"DefResolution", kByte, 1263, 0},
-        {"ClientLimit", kByte, 1264, 0},   {"HomePage", kText, 1265, 255},
-        {"PayPage", kText, 1521, 255},     {"ContactPage", kText, 1777, 255},
+        {"ShieldUrl", kText, 614, 255},     {"ShieldUrlBackup", kText, 870, 255},
+        {"SkinSize", kFileSpan, 1128, 0},   {"SkinOffset", kFileSpan, 1132, 0},
+        {"ClientFile", kText, 1136, 50},    {"ResDir", kText, 1187, 50},
+        {"ClientOpt", kByte, 1238, 0},      {"ClientCfgName", kText, 1239, 20},
+        {"Def3D", kBoolean, 1260, 0},       {"DefWindow", kBoolean, 1261, 0},
+        {"DefVSync", kBoolean, 1262, 0},    {"DefResolution", kByte, 1263, 0},
+        {"ClientLimit", kByte, 1264, 0},    {"HomePage", kText, 1265, 255},
+        {"PayPage", kText, 1521, 255},      {"ContactPage", kText, 1777, 255},
         {"NewsPage", kText, 2033, 255}};
     const auto fields = LauncherConfigFields();
     ASSERT_EQ(fields.size(), std::size(expected));
@@ -44,8 +44,8 @@ TEST(LauncherConfigTest, FieldTableFollowsTheRecordLayout) {
 
 TEST(LauncherConfigTest, BuiltInServerListIsEmptyOrExactlyLocal) {
     const std::pair<std::string_view, bool> cases[] = {
-        {"local", true}, {"", true}, {"Local", false}, {"LOCAL", false},
-        {"local ", false}, {"http://example.com/list.xml", false}};
+        {"local", true},  {"", true},        {"Local", false},
+        {"LOCAL", false}, {"local ", false}, {"http://example.com/list.xml", false}};
     for (const auto& [url, builtIn] : cases) {
         TLauncherConfig config{};
         SetTextField(config, *FindLauncherConfigField("ListUrl"), url);

@@ -30,14 +30,16 @@ TProgramRun RunProgram(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     TProgramRun run;
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.ExitStatus = WEXITSTATUS(status);
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+            run.ExitStatus = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     run.Output = ReadText(outputPath);

@@ -42,7 +42,8 @@ TEST(ProtectedTextCatalogueTest, MalformedLinesAreRefusedWithTheirLine) {
             ParseProtectedTextCatalogue(content);
             ADD_FAILURE() << "accepted " << content;
         } catch (const TCatalogueError& e) {
-            EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << content << " -> " << e.what();
+            EXPECT_NE(std::string(e.what()).find(error), std::string::npos)
+                << content << " -> " << e.what();
         }
     }
 }

@@ -12,8 +12,9 @@ namespace torvane {
 namespace {
 
 TEST(ProtectedTextTest, RoundTripsUnicodeText) {
-    const std::string_view texts[] = {"", "a", "Client.dat", "读取登录器配置失败: ", "😀 emoji",
-                                      std::string_view("nul\0inside", 10)};
+    const std::string_view texts[] = {"",           "a",
+                                      "Client.dat", "读取登录器配置失败: ",
+                                      "😀 emoji",    std::string_view("nul\0inside", 10)};
     for (const std::string_view text : texts) {
         const std::string stored = ProtectText(text);
         EXPECT_EQ(DecodeProtectedText(stored), text);
@@ -25,7 +26,8 @@ TEST(ProtectedTextTest, PlaintextIsUtf16LittleEndian) {
     EXPECT_EQ(DecodeBase64(stored).size(), 4u + 8u);
     const std::string_view password = "any";
     const std::uint8_t utf16[] = {'a', 0, 'b', 0};
-    EXPECT_EQ(DecryptTextWith(EncryptBufferToBase64(utf16, sizeof utf16, password), password), "ab");
+    EXPECT_EQ(DecryptTextWith(EncryptBufferToBase64(utf16, sizeof utf16, password), password),
+              "ab");
 }
 
 TEST(ProtectedTextTest, OddPlaintextLengthIsRefused) {
@@ -46,7 +48,8 @@ TEST(ProtectedTextTest, GeneratedHeaderMatchesTheCatalogue) {
     std::ostringstream content;
     content << file.rdbuf();
     std::map<std::string, std::string> catalogue;
-    for (auto& entry : ParseProtectedTextCatalogue(content.str())) catalogue[entry.Name] = entry.Text;
+    for (auto& entry : ParseProtectedTextCatalogue(content.str()))
+        catalogue[entry.Name] = entry.Text;
 
     const std::pair<std::string, std::string_view> generated[] = {
         {"kConfigReadFailed", protected_text::kConfigReadFailed},

@@ -34,7 +34,8 @@ std::uint32_t FileSpan(std::size_t value, const char* what) {
 }
 
 void Append(std::ofstream& out, std::span<const std::uint8_t> bytes) {
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteReplacing(const std::filesystem::path& out, const std::filesystem::path& permissionsFrom,
@@ -50,7 +51,8 @@ void WriteReplacing(const std::filesystem::path& out, const std::filesystem::pat
         }
     }
     std::error_code error;
-    std::filesystem::permissions(temporary, std::filesystem::status(permissionsFrom).permissions(), error);
+    std::filesystem::permissions(temporary, std::filesystem::status(permissionsFrom).permissions(),
+                                 error);
     if (!error) std::filesystem::rename(temporary, out, error);
     if (error) {
         std::filesystem::remove(temporary);

@@ -31,7 +31,8 @@ void SetText(TLauncherConfig& config, const TConfigField& field, std::string_vie
     try {
         ansi = platform::Utf8ToAnsi(value);
     } catch (const platform::ConversionError&) {
-        Fail(line, field.Name, "text cannot be written in the code page " + platform::AnsiCodePage());
+        Fail(line, field.Name,
+             "text cannot be written in the code page " + platform::AnsiCodePage());
     }
     if (ansi.size() > field.Capacity)
         Fail(line, field.Name,
@@ -51,14 +52,16 @@ std::uint8_t ParseByte(std::string_view value, std::string_view field, int line)
     unsigned number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc{} || end != value.data() + value.size() || number > 255)
-        Fail(line, field, "expected a whole number from 0 to 255, got \"" + std::string(value) + "\"");
+        Fail(line, field,
+             "expected a whole number from 0 to 255, got \"" + std::string(value) + "\"");
     return static_cast<std::uint8_t>(number);
 }
 
 void ApplySetting(TLauncherConfig& config, const TConfigField& field, std::string_view value,
                   int line) {
     switch (field.Kind) {
-        case TConfigFieldKind::kText: return SetText(config, field, value, line);
+        case TConfigFieldKind::kText:
+            return SetText(config, field, value, line);
         case TConfigFieldKind::kBoolean:
             return SetByteField(config, field, ParseBoolean(value, field.Name, line));
         case TConfigFieldKind::kByte:
