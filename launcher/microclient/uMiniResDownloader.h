@@ -5,8 +5,10 @@
 // libraries on a merge thread, and tells the clients what to reload.
 //
 // Threads: create, StartSocekt and destroy on the thread that runs the Qt event loop (the
-// socket events run there). StartWork, the package loads and the settings are the
-// controller's, before StartWork. BoardCastIdent is safe from any thread.
+// socket events run there). The settings are written before StartWork (the download
+// address later through SetResSite). The package loads, BoardCastIdent, SetResSite and
+// Stats are safe from any thread. Destruction joins every thread and merges every part
+// still queued or parked.
 
 #include <atomic>
 #include <cstdint>

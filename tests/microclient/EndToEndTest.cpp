@@ -44,9 +44,9 @@ struct EndToEndCase {
     sim::TResourceSiteFaults faults;
 };
 
-class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
+class MiniResEndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
 
-TEST_P(EndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) {
+TEST_P(MiniResEndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) {
     TSampleSite sample;
     sim::ResourceSite site(sample.SiteDir, GetParam().faults);
     site.Start("127.0.0.1", 0);

@@ -11,16 +11,16 @@
 namespace torvane {
 namespace {
 
-class Fetch : public ::testing::Test {
+class MiniResFetch : public ::testing::Test {
 protected:
-    Fetch() : root_(std::filesystem::temp_directory_path() / ("torvane-fetch-" + NewGuidText())) {
+    MiniResFetch() : root_(std::filesystem::temp_directory_path() / ("torvane-fetch-" + NewGuidText())) {
         std::filesystem::create_directories(root_ / "Data" / "X");
         std::ofstream(root_ / "Data" / "X" / "X.wzl3", std::ios::binary) << body_;
         std::filesystem::create_directories(root_ / "Map");
         std::ofstream(root_ / "Map" / "0 a.map.z", std::ios::binary) << "spaced";
         std::ofstream(root_.parent_path() / (root_.filename().string() + ".secret")) << "outside";
     }
-    ~Fetch() override {
+    ~MiniResFetch() override {
         std::filesystem::remove_all(root_);
         std::filesystem::remove(root_.parent_path() / (root_.filename().string() + ".secret"));
     }
@@ -29,7 +29,7 @@ protected:
     const std::string body_ = std::string(300000, 'p') + "end";
 };
 
-TEST_F(Fetch, AnswersAndFaultsOfTheSite) {
+TEST_F(MiniResFetch, AnswersAndFaultsOfTheSite) {
     struct Case {
         const char* what;
         sim::TResourceSiteFaults faults;
@@ -68,7 +68,7 @@ TEST_F(Fetch, AnswersAndFaultsOfTheSite) {
     }
 }
 
-TEST_F(Fetch, SendsTheRequestHeadersOfTheWorkers) {
+TEST_F(MiniResFetch, SendsTheRequestHeadersOfTheWorkers) {
     sim::ResourceSite site(root_);
     site.Start();
     THttpFetcher fetcher;
@@ -80,7 +80,7 @@ TEST_F(Fetch, SendsTheRequestHeadersOfTheWorkers) {
     EXPECT_EQ(site.LastHeader("Pragma"), "no-cache");
 }
 
-TEST_F(Fetch, ACancelledFetcherFailsAtOnce) {
+TEST_F(MiniResFetch, ACancelledFetcherFailsAtOnce) {
     sim::ResourceSite site(root_, {.Delay = std::chrono::milliseconds(200)});
     site.Start();
     THttpFetcher fetcher;
@@ -91,12 +91,12 @@ TEST_F(Fetch, ACancelledFetcherFailsAtOnce) {
     EXPECT_EQ(site.TotalRequests(), 0);
 }
 
-TEST(ResourceSite, ServesLoopbackOnly) {
+TEST(MiniResSiteSimulator, ServesLoopbackOnly) {
     sim::ResourceSite site(std::filesystem::temp_directory_path());
     EXPECT_THROW(site.Start("0.0.0.0"), std::runtime_error);
 }
 
-TEST(PercentEncodePath, KeepsUnreservedCharactersAndSlashes) {
+TEST(MiniResPercentEncode, KeepsUnreservedCharactersAndSlashes) {
     EXPECT_EQ(PercentEncodePath("Data/X/X.wzl3"), "Data/X/X.wzl3");
     EXPECT_EQ(PercentEncodePath("Map/0 a.map"), "Map/0%20a.map");
     EXPECT_EQ(PercentEncodePath("\xE5\x9C\xB0/%?#"), "%E5%9C%B0/%25%3F%23");

@@ -10,7 +10,7 @@
 namespace torvane {
 namespace {
 
-TEST(GameFileName, NamesStayInsideTheGameFolder) {
+TEST(MiniResGameFileName, NamesStayInsideTheGameFolder) {
     const std::filesystem::path game = "/games/mir";
     struct Case {
         const char* name;
@@ -40,7 +40,7 @@ TEST(GameFileName, NamesStayInsideTheGameFolder) {
     EXPECT_FALSE(GameFilePath(game, std::string("a\0b", 3)));
 }
 
-TEST(GameFileName, PartNamesGiveLibraryAndPart) {
+TEST(MiniResGameFileName, PartNamesGiveLibraryAndPart) {
     struct Case {
         const char* name;
         const char* library;  // nullptr: not a part name
@@ -68,7 +68,7 @@ TEST(GameFileName, PartNamesGiveLibraryAndPart) {
     }
 }
 
-TEST(GameFileName, DownloadPaths) {
+TEST(MiniResGameFileName, DownloadPaths) {
     EXPECT_EQ(DownloadPath("Data\\X.wzl3", true), "Data/X/X.wzl3");
     EXPECT_EQ(DownloadPath("Hum.data12", true), "Hum/Hum.data12");
     EXPECT_EQ(DownloadPath("Map\\0.map.z", false), "Map/0.map.z");
@@ -82,7 +82,7 @@ struct FakeWorker {
     bool IsIdle() const { return idle; }
 };
 
-TEST(FindIdleWorker, NormalRequestsUseNormalWorkersAndUrgentOnesAny) {
+TEST(MiniResFindIdleWorker, NormalRequestsUseNormalWorkersAndUrgentOnesAny) {
     // Pool: 3 normal workers, then 2 urgent ones; '.' idle, 'x' busy.
     struct Case {
         const char* pool;
@@ -109,7 +109,7 @@ TEST(FindIdleWorker, NormalRequestsUseNormalWorkersAndUrgentOnesAny) {
     }
 }
 
-TEST(DownLoadRetry, DelayDoublesFrom100MsUpTo5s) {
+TEST(MiniResRetry, DelayDoublesFrom100MsUpTo5s) {
     const std::pair<std::uint16_t, std::uint32_t> cases[] = {
         {1, 100}, {2, 200}, {3, 400}, {6, 3200}, {7, 5000}, {40, 5000}, {65535, 5000}};
     for (const auto& [fails, delay] : cases)

@@ -26,9 +26,9 @@ std::string PartUrl(const std::string& stem, int part, const std::string& extens
     return "/Data/" + stem + "/" + stem + extension + std::to_string(part);
 }
 
-using Service = ServiceFixture;
+using MiniResService = ServiceFixture;
 
-TEST_F(Service, AnImagePartOfEveryKindIsMergedAndAnnounced) {
+TEST_F(MiniResService, AnImagePartOfEveryKindIsMergedAndAnnounced) {
     Start();
     auto& client = Connect();
     const std::pair<std::string, std::string> libraries[] = {
@@ -48,7 +48,7 @@ TEST_F(Service, AnImagePartOfEveryKindIsMergedAndAnnounced) {
     for (int i = 0; i < 250; ++i) EXPECT_EQ(entries[i] != -1, i >= 100 && i < 200) << i;
 }
 
-TEST_F(Service, APartIsFetchedOnceAndAMergedPartIsAnnouncedAtOnce) {
+TEST_F(MiniResService, APartIsFetchedOnceAndAMergedPartIsAnnouncedAtOnce) {
     Start({.AllKinds = false});
     auto& client = Connect();
     client.Request(rtImage, kWzlLibrary, 5);
@@ -60,7 +60,7 @@ TEST_F(Service, APartIsFetchedOnceAndAMergedPartIsAnnouncedAtOnce) {
     EXPECT_EQ(manager->Stats().Merged, 1u);
 }
 
-TEST_F(Service, FilesAndSoundsAreWrittenAndAnnounced) {
+TEST_F(MiniResService, FilesAndSoundsAreWrittenAndAnnounced) {
     Start({.AllKinds = false});
     auto& client = Connect();
     struct Case {
@@ -85,7 +85,7 @@ TEST_F(Service, FilesAndSoundsAreWrittenAndAnnounced) {
     EXPECT_EQ(site->RequestCount("/Map/0.map.z"), 1);
 }
 
-TEST_F(Service, NamesOutsideThePackageOrTheGameFolderAreDropped) {
+TEST_F(MiniResService, NamesOutsideThePackageOrTheGameFolderAreDropped) {
     Start();
     auto& client = Connect();
     const std::pair<TMiniResRequestType, std::string> refused[] = {
@@ -111,7 +111,7 @@ TEST_F(Service, NamesOutsideThePackageOrTheGameFolderAreDropped) {
     EXPECT_EQ(top, (std::vector<std::filesystem::path>{"client", "game", "site"}));
 }
 
-TEST_F(Service, HostileFramesDoNotStopTheService) {
+TEST_F(MiniResService, HostileFramesDoNotStopTheService) {
     Start({.AllKinds = false});
     auto& hostile = Connect(false);
     auto& other = Connect(false);
@@ -137,7 +137,7 @@ TEST_F(Service, HostileFramesDoNotStopTheService) {
     ASSERT_TRUE(RunEventsUntil([&] { return other.Count(MINI_LIB_REFRESH) == 2; }));
 }
 
-TEST_F(Service, FailedDownloadsAreRetriedWithBackOff) {
+TEST_F(MiniResService, FailedDownloadsAreRetriedWithBackOff) {
     Start({.AllKinds = false}, {.FailFirst = 2, .FailStatus = 500});
     auto& client = Connect();
     client.Request(rtImage, kWzlLibrary, 0);
@@ -149,7 +149,7 @@ TEST_F(Service, FailedDownloadsAreRetriedWithBackOff) {
     EXPECT_EQ(manager->Stats().Failures, 4u);
 }
 
-TEST_F(Service, BrokenAnswersAreNeverWritten) {
+TEST_F(MiniResService, BrokenAnswersAreNeverWritten) {
     struct Case {
         const char* what;
         sim::TResourceSiteFaults faults;
@@ -171,7 +171,7 @@ TEST_F(Service, BrokenAnswersAreNeverWritten) {
     }
 }
 
-TEST_F(Service, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
+TEST_F(MiniResService, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
     Start({.AllKinds = false});
     auto& slow = Connect(false);
     slow.Request(rtImage, kWzlLibrary, 0);
@@ -186,7 +186,7 @@ TEST_F(Service, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
     EXPECT_EQ(manager->Stats().Merged, 2u);
 }
 
-TEST_F(Service, AClientThatConnectsAfterAMergeDoesNotHoldTheLock) {
+TEST_F(MiniResService, AClientThatConnectsAfterAMergeDoesNotHoldTheLock) {
     Start({.AllKinds = false});
     auto& first = Connect(false);
     first.Request(rtImage, kWzlLibrary, 0);
@@ -198,7 +198,7 @@ TEST_F(Service, AClientThatConnectsAfterAMergeDoesNotHoldTheLock) {
     EXPECT_EQ(manager->Stats().Parked, 0u);
 }
 
-TEST_F(Service, ClientsAreNumberedWithTheLowestFreeBit) {
+TEST_F(MiniResService, ClientsAreNumberedWithTheLowestFreeBit) {
     Start({.AllKinds = false});
     auto& first = Connect();
     Connect();
@@ -209,7 +209,7 @@ TEST_F(Service, ClientsAreNumberedWithTheLowestFreeBit) {
     EXPECT_EQ(manager->ClientNumbers(), (std::vector<std::int32_t>{2, 1}));
 }
 
-TEST_F(Service, TheThirtyThirdClientTakesPartInNoLock) {
+TEST_F(MiniResService, TheThirtyThirdClientTakesPartInNoLock) {
     Start({.AllKinds = false});
     for (int i = 0; i < 33; ++i) Connect(false);
     std::vector<std::uint32_t> numbers;
@@ -219,7 +219,7 @@ TEST_F(Service, TheThirtyThirdClientTakesPartInNoLock) {
     for (int bit = 0; bit < 32; ++bit) EXPECT_EQ(numbers[bit + 1], 1u << bit);
 }
 
-TEST_F(Service, ClosingNoticeReachesEveryClientAndShutdownMergesWhatIsParked) {
+TEST_F(MiniResService, ClosingNoticeReachesEveryClientAndShutdownMergesWhatIsParked) {
     Start({.AllKinds = false});
     auto& slow = Connect(false);
     auto& other = Connect(false);
@@ -239,7 +239,7 @@ TEST_F(Service, ClosingNoticeReachesEveryClientAndShutdownMergesWhatIsParked) {
     EXPECT_EQ(entries.at(150), -1);
 }
 
-TEST_F(Service, BroadcastWithoutClientsOrSocketIsHarmless) {
+TEST_F(MiniResService, BroadcastWithoutClientsOrSocketIsHarmless) {
     TDownLoaderManager idle;
     idle.BoardCastIdent(MINI_LAUNCHER_CLOSE);
     EXPECT_EQ(idle.GetPort(), 10555);
@@ -247,7 +247,7 @@ TEST_F(Service, BroadcastWithoutClientsOrSocketIsHarmless) {
     manager->BoardCastIdent(MINI_LIB_REFRESH, kWzlLibrary);
 }
 
-TEST_F(Service, AListenerThatCannotOpenLeavesNoSocket) {
+TEST_F(MiniResService, AListenerThatCannotOpenLeavesNoSocket) {
     Start({.AllKinds = false});
     TDownLoaderManager second;
     second.m_wListenPort = manager->GetPort();
