@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "launcher/microclient/MiniVerPackage.h"
+
 namespace torvane::sim {
 
 std::vector<TClientRequest> ReadClientScript(const std::filesystem::path& script) {
@@ -35,6 +37,28 @@ std::vector<TClientRequest> ReadClientScript(const std::filesystem::path& script
                 script.string() + ":" + std::to_string(lineNumber) +
                 ": expected \"image NAME NUMBER\", \"file NAME\" or \"sound NAME\"");
         requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+std::vector<TClientRequest> RandomImagesOfPackage(const std::filesystem::path& package,
+                                                  const std::string& password, int count,
+                                                  std::uint32_t seed) {
+    TMiniResFilePackage versions;
+    versions.LoadPackageFromFile(package.string(), password);
+    if (!versions.Inited())
+        throw std::runtime_error("cannot load the version package " + package.string());
+    std::vector<std::pair<std::string, std::int32_t>> libraries;
+    versions.EachImage([&](const std::string& name, TImageFilePartInfo& parts) {
+        if (parts.ImageCount() > 0) libraries.emplace_back(name, parts.ImageCount());
+    });
+    if (libraries.empty()) throw std::runtime_error("the version package lists no image library");
+    std::sort(libraries.begin(), libraries.end());
+    std::mt19937 random(seed);
+    std::vector<TClientRequest> requests;
+    for (int i = 0; i < count; ++i) {
+        const auto& [name, images] = libraries[random() % libraries.size()];
+        requests.push_back({rtImage, name, static_cast<std::int32_t>(random() % images), false});
     }
     return requests;
 }

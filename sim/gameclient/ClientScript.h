@@ -25,6 +25,12 @@ struct TClientRequest {
 // Throws std::runtime_error naming the line at fault.
 std::vector<TClientRequest> ReadClientScript(const std::filesystem::path& script);
 
+// count images drawn at random (seeded) over every library of a version package file.
+// Throws when the package does not load with password.
+std::vector<TClientRequest> RandomImagesOfPackage(const std::filesystem::path& package,
+                                                  const std::string& password, int count,
+                                                  std::uint32_t seed);
+
 // Every image of `library` (imageCount images) in an order shuffled by seed.
 std::vector<TClientRequest> EveryImageShuffled(const std::string& library, std::int32_t imageCount,
                                                std::uint32_t seed);

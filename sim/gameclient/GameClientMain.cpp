@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,11 +16,13 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: torvane-gameclient --game DIR --reference DIR (--script FILE | --all LIBRARY:COUNT)\n"
+    "usage: torvane-gameclient --game DIR --reference DIR\n"
+    "       (--script FILE | --all LIBRARY:COUNT | --random N --package FILE --password PW)\n"
     "       [--host 127.0.0.128] [--port 10555] [--seed N] [--pak-list FILE]\n"
     "       [--key-library PATH] [--timeout-s N] [--wait-for-close]\n"
     "Connects to the micro-client service, asks for the images, files and sounds of the\n"
-    "script (or every image of LIBRARY in random order), reloads and confirms every library\n"
+    "script (or every image of LIBRARY in random order, or N images drawn at random over\n"
+    "the libraries of a version package), reloads and confirms every library\n"
     "the service names, and checks what arrives against the reference folder (the complete\n"
     "client). Prints a summary; exits 0 when everything arrived correct, 1 otherwise.\n";
 
@@ -39,54 +43,60 @@ void LoadPakPasswords(const std::string& list, const TStandInOptions& options) {
     }
 }
 
+struct TSources {
+    std::string script, all, package, password, pakList, keyLibrary;
+    int random = 0;
+    std::uint32_t seed = 1;
+};
+
+std::vector<torvane::sim::TClientRequest> Requests(const TSources& from) {
+    if (!from.script.empty()) return torvane::sim::ReadClientScript(from.script);
+    if (from.random > 0)
+        return torvane::sim::RandomImagesOfPackage(from.package, from.password, from.random,
+                                                   from.seed);
+    const auto colon = from.all.rfind(':');
+    if (colon == std::string::npos) throw std::invalid_argument("--all wants LIBRARY:COUNT");
+    return torvane::sim::EveryImageShuffled(from.all.substr(0, colon),
+                                            std::stoi(from.all.substr(colon + 1)), from.seed);
+}
+
 TStandInOptions Parse(int argc, char** argv) {
     TStandInOptions options;
-    std::string script, all, pakList, keyLibrary;
-    std::uint32_t seed = 1;
+    TSources from;
+    const std::map<std::string_view, std::function<void(const std::string&)>> takes = {
+        {"--game", [&](auto& v) { options.GameDir = v; }},
+        {"--reference", [&](auto& v) { options.ReferenceDir = v; }},
+        {"--host", [&](auto& v) { options.Host = v; }},
+        {"--port", [&](auto& v) { options.Port = static_cast<std::uint16_t>(std::stoi(v)); }},
+        {"--timeout-s", [&](auto& v) { options.Timeout = std::chrono::seconds(std::stoi(v)); }},
+        {"--script", [&](auto& v) { from.script = v; }},
+        {"--all", [&](auto& v) { from.all = v; }},
+        {"--random", [&](auto& v) { from.random = std::stoi(v); }},
+        {"--package", [&](auto& v) { from.package = v; }},
+        {"--password", [&](auto& v) { from.password = v; }},
+        {"--seed", [&](auto& v) { from.seed = static_cast<std::uint32_t>(std::stoul(v)); }},
+        {"--pak-list", [&](auto& v) { from.pakList = v; }},
+        {"--key-library", [&](auto& v) { from.keyLibrary = v; }},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--wait-for-close") {
             options.WaitForClose = true;
             continue;
         }
+        const auto take = takes.find(arg);
+        if (take == takes.end()) throw std::invalid_argument("unknown option " + std::string(arg));
         if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
-        const std::string value = argv[++i];
-        if (arg == "--game")
-            options.GameDir = value;
-        else if (arg == "--reference")
-            options.ReferenceDir = value;
-        else if (arg == "--script")
-            script = value;
-        else if (arg == "--all")
-            all = value;
-        else if (arg == "--host")
-            options.Host = value;
-        else if (arg == "--port")
-            options.Port = static_cast<std::uint16_t>(std::stoi(value));
-        else if (arg == "--seed")
-            seed = static_cast<std::uint32_t>(std::stoul(value));
-        else if (arg == "--pak-list")
-            pakList = value;
-        else if (arg == "--key-library")
-            keyLibrary = value;
-        else if (arg == "--timeout-s")
-            options.Timeout = std::chrono::seconds(std::stoi(value));
-        else
-            throw std::invalid_argument("unknown option " + std::string(arg));
+        take->second(argv[++i]);
     }
-    if (options.GameDir.empty() || options.ReferenceDir.empty() || script.empty() == all.empty())
+    const int sources = !from.script.empty() + !from.all.empty() + (from.random > 0);
+    if (options.GameDir.empty() || options.ReferenceDir.empty() || sources != 1)
         throw std::invalid_argument(
-            "--game, --reference and one of --script or --all are required");
-    if (!script.empty()) options.Requests = torvane::sim::ReadClientScript(script);
-    if (!all.empty()) {
-        const auto colon = all.rfind(':');
-        if (colon == std::string::npos) throw std::invalid_argument("--all wants LIBRARY:COUNT");
-        options.Requests = torvane::sim::EveryImageShuffled(all.substr(0, colon),
-                                                            std::stoi(all.substr(colon + 1)), seed);
-    }
-    if (!keyLibrary.empty() && !torvane::BindImageKeyLibrary(keyLibrary))
-        throw std::runtime_error("cannot load the image key library " + keyLibrary);
-    if (!pakList.empty()) LoadPakPasswords(pakList, options);
+            "--game, --reference and one of --script, --all or --random are required");
+    options.Requests = Requests(from);
+    if (!from.keyLibrary.empty() && !torvane::BindImageKeyLibrary(from.keyLibrary))
+        throw std::runtime_error("cannot load the image key library " + from.keyLibrary);
+    if (!from.pakList.empty()) LoadPakPasswords(from.pakList, options);
     return options;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/resourcesite/ResourceSite.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <fstream>
 #include <iterator>
@@ -79,6 +80,14 @@ void ResourceSite::Start(const std::string& host, int port) {
     // Every idle keep-alive connection holds a thread: enough threads for all the workers
     // of a few services, so none waits for another's connection to time out.
     server_->new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    // The library listens with a backlog of 5: sixteen workers connecting at once would
+    // overflow it and wait for their SYNs to be sent again. The listening socket's backlog
+    // is raised after binding; its descriptor is caught when it gets its options.
+    int listeningFd = -1;
+    server_->set_socket_options([&listeningFd](int fd) {
+        httplib::default_socket_options(fd);
+        listeningFd = fd;
+    });
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         auto answer = std::make_shared<Answer>(
             Serve(request.path, {request.headers.begin(), request.headers.end()}));
@@ -102,6 +111,7 @@ void ResourceSite::Start(const std::string& host, int port) {
         throw std::runtime_error("the resource site cannot listen on " + host + ":" +
                                  std::to_string(port));
     }
+    ::listen(listeningFd, SOMAXCONN);
     host_ = host;
     port_ = static_cast<std::uint16_t>(bound);
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
