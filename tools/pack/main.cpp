@@ -7,11 +7,13 @@
 #include "platform/CodePage.h"
 #include "tools/pack/LauncherPacker.h"
 #include "tools/pack/LauncherSettings.h"
+#include "tools/skin/SkinCompiler.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: torvane-pack --settings FILE --launcher IN --out OUT [--code-page NAME]\n"
+    "usage: torvane-pack --settings FILE --launcher IN --out OUT [--skin FOLDER]\n"
+    "                    [--code-page NAME]\n"
     "\n"
     "Writes OUT: a copy of the launcher executable IN followed by its enciphered\n"
     "configuration block, made from the settings file FILE (UTF-8 text, one\n"
@@ -21,6 +23,8 @@ constexpr std::string_view kUsage =
     "  --settings FILE     the operator's settings file\n"
     "  --launcher IN       an unpacked launcher executable\n"
     "  --out OUT           the packed launcher to write (replaced if present)\n"
+    "  --skin FOLDER       the skin of the main window: a folder with skin.ini and\n"
+    "                      its pictures (see docs/formats/skin.md)\n"
     "  --code-page NAME    the players' ANSI code page for the record's texts\n"
     "                      (an iconv name; default GBK)\n"
     "  --help              show this text\n";
@@ -29,7 +33,7 @@ constexpr int kUsageError = 2;
 
 // Returns the options by name; throws std::invalid_argument for a bad command line.
 std::map<std::string, std::string> ParseOptions(int argc, char** argv) {
-    static const std::set<std::string> kKnown{"--settings", "--launcher", "--out", "--code-page"};
+    static const std::set<std::string> kKnown{"--settings", "--launcher", "--out", "--skin", "--code-page"};
     std::map<std::string, std::string> options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         torvane::TPackInput input;
         input.Launcher = options["--launcher"];
         input.Config = torvane::ReadLauncherSettings(options["--settings"]);
+        if (options.contains("--skin")) input.Skin = torvane::CompileSkinFolder(options["--skin"]);
         torvane::PackLauncher(input, options["--out"]);
     } catch (const std::exception& error) {
         std::cerr << "torvane-pack: " << error.what() << "\n";

@@ -1,0 +1,111 @@
+#include "forwarding/config/IpDataSources.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "forwarding/config/ConfigFormat.h"
+#include "forwarding/config/ConnectAny.h"
+#include "forwarding/util/BuildSettings.h"
+#include "forwarding/util/ByteOrder.h"
+#include "forwarding/util/FileIO.h"
+#include "forwarding/util/Paths.h"
+#include "forwarding/util/SocketOptions.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int kHostsPerBatch = 8;
+constexpr int kRequestTimeoutMs = 2000;
+
+CipherKey ipDataKey(const LinkConfig& config) {
+    return CipherKey::fromText(config.ipconfigSecretKey, config.ipconfigSecretVI);
+}
+
+std::string localFileOf(const LinkConfig& config, const IpSourceOptions& options) {
+    return options.localIpFile.empty() ? localIpFilePath(config.InstanceInfoID)
+                                       : options.localIpFile;
+}
+
+// Receives until `answer` holds `want` bytes or a receive returns 0 or fails.
+void receiveUpTo(int fd, std::vector<uint8_t>& answer, size_t want) {
+    while (answer.size() < want) {
+        uint8_t chunk[4096];
+        const ssize_t got = ::recv(fd, chunk, std::min(sizeof chunk, want - answer.size()), 0);
+        if (got <= 0) return;
+        answer.insert(answer.end(), chunk, chunk + got);
+    }
+}
+
+Result requestAnswer(int fd, int32_t instanceInfoId, std::vector<uint8_t>& answer) {
+    uint8_t request[format::kRequestSize];
+    writeLe32(request, int32_t(format::kRequestSize - 4));
+    request[4] = format::kRequestType;
+    request[5] = format::kRequestSubtype;
+    writeLe32(request + 6, instanceInfoId);
+    if (::send(fd, request, sizeof request, MSG_NOSIGNAL) != sizeof request)
+        return Result::failure("send error:" + std::to_string(errno), errno);
+    receiveUpTo(fd, answer, 4);
+    if (answer.empty()) return Result::failure("对方关闭了连接");
+    if (answer.size() < 4)
+        return Result::failure("数据小于4字节。size:" + std::to_string(answer.size()));
+    const int64_t total = int64_t(readLe32(answer.data())) + 4;
+    if (total <= 4 || total > int64_t(format::kAnswerLimit))
+        return Result::failure("数据长度不合法。totalSize:" + std::to_string(total));
+    receiveUpTo(fd, answer, static_cast<size_t>(total));
+    if (int64_t(answer.size()) < total)
+        return Result::failure(
+            "对方未发完成数据就已关闭了连接。totalSize:" + std::to_string(total) +
+            " receiveOverSize:" + std::to_string(answer.size()));
+    return Result::success();
+}
+
+}  // namespace
+
+std::string localIpFilePath(int32_t instanceInfoId) {
+    return appDataFolder() + "/qpxip/nimbra" + std::to_string(instanceInfoId) + ".ip";
+}
+
+Result createIPDataWithServer(const LinkConfig& config, const IpSourceOptions& options,
+                              IPData& ipData) {
+    const uint16_t port =
+        options.configServerPort ? options.configServerPort : settings::kConfigServerPort;
+    int fd = connectAny(config.configServerIP, port, kHostsPerBatch, options.connectDeadlineMs);
+    if (fd < 0) return Result::failure("INVALID_SOCKET");
+    setSendReceiveTimeouts(fd, kRequestTimeoutMs);
+    std::vector<uint8_t> answer;
+    Result received = requestAnswer(fd, config.InstanceInfoID, answer);
+    closeSocket(fd);
+    if (!received.ok) return received;
+    // Only an answer that deciphers replaces the fallback file.
+    Result loaded = ipData.load(answer.data(), answer.size(), ipDataKey(config));
+    if (loaded.ok && options.useLocalIpFile)
+        writeFile(localFileOf(config, options), answer.data(), answer.size(), false);
+    return loaded;
+}
+
+Result createIPDataWithLocalFile(const LinkConfig& config, const IpSourceOptions& options,
+                                 IPData& ipData) {
+    const auto content = readWholeFile(localFileOf(config, options));
+    if (content.empty()) return Result::failure("");
+    return ipData.load(content.data(), content.size(), ipDataKey(config));
+}
+
+Result createIPDataWithProConfig(const LinkConfig& config, IPData& ipData) {
+    if (config.defIPData.empty()) return Result::failure("程序没有IP配置数据");
+    return ipData.load(config.defIPData.data(), config.defIPData.size(), ipDataKey(config));
+}
+
+Result createIPData(const LinkConfig& config, const IpSourceOptions& options, IPData& ipData) {
+    ipData.clear();
+    Result result = createIPDataWithServer(config, options, ipData);
+    if (!result.ok && options.useLocalIpFile)
+        result = createIPDataWithLocalFile(config, options, ipData);
+    if (!result.ok) result = createIPDataWithProConfig(config, ipData);
+    return result;
+}
+
+}  // namespace morvex

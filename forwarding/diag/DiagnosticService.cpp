@@ -1,0 +1,129 @@
+#include "forwarding/diag/DiagnosticService.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "forwarding/util/BuildSettings.h"
+#include "forwarding/util/Clock.h"
+#include "forwarding/util/Signal.h"
+#include "forwarding/util/SocketOptions.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int kBindRetryMs = 3000;
+constexpr int kBacklog = 5;
+constexpr size_t kReceiveLimit = 100;
+constexpr uint32_t kLoopback = 0x7F000001;
+
+void receiveOnceAndClose(int connection) {
+    char ignored[kReceiveLimit];
+    ::recv(connection, ignored, sizeof ignored, 0);
+    ::close(connection);
+}
+
+bool bindLoopback(int fd, uint16_t port) {
+    const int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(kLoopback);
+    return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+}  // namespace
+
+struct DiagnosticService::Shared {
+    std::mutex lock;  // guards fd against the close from another thread
+    int fd = -1;
+    bool listening = false;
+    bool started = false;
+    Signal closing;
+
+    void run(uint16_t port, Server server);
+    bool openListener(uint16_t port);
+};
+
+bool DiagnosticService::Shared::openListener(uint16_t port) {
+    {
+        std::lock_guard guard(lock);
+        if (closing.isSet()) return false;
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        setNoDelay(fd, true);
+        setKeepAlive(fd, 5000, 300);
+    }
+    while (!bindLoopback(fd, port))
+        if (closing.waitFor(kBindRetryMs)) return false;
+    std::lock_guard guard(lock);
+    if (closing.isSet() || ::listen(fd, kBacklog) != 0) return false;
+    listening = true;
+    return true;
+}
+
+void DiagnosticService::Shared::run(uint16_t port, Server server) {
+    if (openListener(port)) {
+        for (;;) {
+            const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) break;
+            server(connection);
+        }
+    }
+    std::lock_guard guard(lock);
+    listening = false;
+    closeSocket(fd);
+}
+
+DiagnosticService::DiagnosticService(uint16_t port)
+    : shared_(std::make_shared<Shared>()), port_(port) {}
+
+DiagnosticService::~DiagnosticService() {
+    close();
+}
+
+void DiagnosticService::start(Server server) {
+    {
+        std::lock_guard guard(shared_->lock);
+        if (shared_->started) return;
+        shared_->started = true;
+    }
+    startTime_ = diagnosticTimestamp();
+    std::thread([shared = shared_, port = port_, server = server ? server : receiveOnceAndClose] {
+        shared->run(port, server);
+    }).detach();
+}
+
+void DiagnosticService::close() {
+    shared_->closing.set();
+    std::lock_guard guard(shared_->lock);
+    if (shared_->fd >= 0) ::shutdown(shared_->fd, SHUT_RDWR);  // ends a waiting accept
+}
+
+bool DiagnosticService::listening() const {
+    std::lock_guard guard(shared_->lock);
+    return shared_->listening;
+}
+
+std::string diagnosticTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+           std::to_string(local.tm_mday) + " " + std::to_string(local.tm_hour) + ":" +
+           std::to_string(local.tm_min) + ":" + std::to_string(local.tm_sec) + " " +
+           std::to_string(libraryClock());
+}
+
+DiagnosticService& diagnostics() {
+    static DiagnosticService* service = new DiagnosticService(settings::kDiagPort);
+    return *service;
+}
+
+}  // namespace morvex

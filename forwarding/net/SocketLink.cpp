@@ -1,0 +1,295 @@
+#include "forwarding/net/SocketLink.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "forwarding/net/SocketEngine.h"
+#include "forwarding/util/ByteOrder.h"
+#include "forwarding/util/SocketOptions.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr int32_t kDefaultKeepAliveTime = 1200000;
+constexpr int32_t kDefaultKeepAliveInterval = 2000;
+
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+}  // namespace
+
+SocketLink::SocketLink(SocketEngine& engine, int32_t bufferSize, bool packetMode)
+    : engine_(engine),
+      bufferSize_(bufferSize),
+      packetMode_(packetMode),
+      maxPacketLength_(packetMode ? bufferSize - 4 : bufferSize),
+      receiveBuffer_(new uint8_t[bufferSize]),
+      sendBuffer_(new uint8_t[bufferSize]) {}
+
+SocketLink::~SocketLink() {
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0) ::close(fd);
+}
+
+void SocketLink::attachSocket(int fd) {
+    fd_ = fd;
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
+        peerIp_ = dottedAddress(ntohl(peer.sin_addr.s_addr));
+        peerPort_ = ntohs(peer.sin_port);
+    }
+}
+
+Result SocketLink::applyKeepAlive() {
+    if (keepAliveTime == 0)
+        return setKeepAlive(fd_, kDefaultKeepAliveTime, kDefaultKeepAliveInterval);
+    return setKeepAlive(fd_, keepAliveTime, keepAliveInterval);
+}
+
+Result SocketLink::connect(const std::string& ip, uint16_t port) {
+    if (closed_) return Result::failure("closed");
+    peerIp_ = ip;
+    peerPort_ = port;
+    if (Result r = applyKeepAlive(); !r.ok) return r;
+    setNoDelay(fd_, noDelay != 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1)
+        return Result::failure("connect err. lastErr:" + std::to_string(EINVAL), EINVAL);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return Result::failure("connect err. lastErr:" + std::to_string(errno), errno);
+    return Result::success();
+}
+
+void SocketLink::onSocketEvent(int32_t ev, int32_t error) {
+    if (error != 0) {
+        const CloseEvent failure{CloseKind::kSocketEvent, error, true, eventErrorText(ev, error)};
+        if (ev == event::kConnect) {
+            if (!closed_ && onConnectFailed) onConnectFailed(*this, failure);
+        } else {
+            notifyClose(failure);
+        }
+        return;
+    }
+    switch (ev) {
+        case event::kRead:
+            read();
+            break;
+        case event::kWrite:
+            flush();
+            break;
+        case event::kConnect:
+            if (onConnected) onConnected(*this);
+            break;
+        case event::kClose:
+            notifyClose({CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"});
+            break;
+        default:
+            break;
+    }
+}
+
+void SocketLink::read() {
+    std::optional<CloseEvent> failure;
+    readLocked(failure);
+    releaseSocketIfClosed();
+    if (failure) notifyClose(*failure);
+}
+
+void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
+    std::lock_guard lock(readLock_);
+    if (closed_ || readPaused_ || received_ >= bufferSize_) return;  // a full buffer reads nothing
+    const size_t room = static_cast<size_t>(bufferSize_ - received_);
+    const ssize_t got = ::recv(fd_, receiveBuffer_.get() + received_, room, 0);
+    if (got < 0 && wouldBlock(errno)) return;
+    if (got < 0) {
+        failure =
+            CloseEvent{CloseKind::kReceive, errno, true, "recv error:" + std::to_string(errno)};
+        return;
+    }
+    if (got == 0) {
+        failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
+        return;
+    }
+    received_ += static_cast<int32_t>(got);
+    deliver(failure);
+    // Edge-triggered readiness: read again while more may be waiting.
+    const bool more = static_cast<size_t>(got) == room || peerHungUp_;
+    if (more && !failure && !closed_ && !readPaused_)
+        engine_.postLinkEvent(messageNumber, event::kRead, 0);
+}
+
+// REQUIRES: read lock held.
+void SocketLink::deliver(std::optional<CloseEvent>& failure) {
+    if (packetMode_) {
+        deliverPackets(failure);
+        return;
+    }
+    const int32_t count = received_;
+    received_ = 0;
+    if (onData) onData(*this, receiveBuffer_.get(), count);
+}
+
+// REQUIRES: read lock held.
+void SocketLink::deliverPackets(std::optional<CloseEvent>& failure) {
+    int32_t start = 0;
+    while (received_ - start >= 5 && !closed_) {
+        const int32_t n = readLe32(receiveBuffer_.get() + start);
+        if (n <= 0 || n > maxPacketLength_) {
+            failure = CloseEvent{CloseKind::kReceive, 0, true,
+                                 "包的长度不合法。packLength=" + std::to_string(n)};
+            break;
+        }
+        if (received_ - start < n + 4) break;
+        if (onData) onData(*this, receiveBuffer_.get() + start, n + 4);
+        start += n + 4;
+    }
+    std::memmove(receiveBuffer_.get(), receiveBuffer_.get() + start, received_ - start);
+    received_ -= start;
+}
+
+void SocketLink::send(const uint8_t* data, size_t size) {
+    if (closed_) return;
+    {
+        std::lock_guard lock(sendLock_);
+        if (overflow_.empty() && pending_ + size <= static_cast<size_t>(bufferSize_)) {
+            std::memcpy(sendBuffer_.get() + pending_, data, size);
+            pending_ += static_cast<int32_t>(size);
+        } else {
+            overflow_.push_back({std::vector<uint8_t>(data, data + size), 0});
+        }
+    }
+    flush();
+}
+
+ssize_t SocketLink::writeSome(const uint8_t* data, size_t size,
+                              std::optional<CloseEvent>& failure) {
+    const ssize_t written = ::send(fd_, data, size, MSG_NOSIGNAL);
+    if (written < 0 && wouldBlock(errno)) return -1;
+    if (written <= 0) {
+        const int error = written < 0 ? errno : 0;
+        failure = CloseEvent{CloseKind::kSend, error, true, "send error:" + std::to_string(error)};
+        return -1;
+    }
+    return written;
+}
+
+void SocketLink::flush() {
+    std::optional<CloseEvent> failure;
+    bool finished = false;
+    int64_t total = 0;
+    {
+        std::lock_guard lock(sendLock_);
+        if (closed_) return;
+        const bool waiting = pending_ > 0 || !overflow_.empty();
+        bool blocked = false;
+        while (pending_ > 0 && !blocked) {
+            const ssize_t w = writeSome(sendBuffer_.get(), static_cast<size_t>(pending_), failure);
+            if (w < 0) {
+                blocked = true;
+                break;
+            }
+            total += w;
+            std::memmove(sendBuffer_.get(), sendBuffer_.get() + w, pending_ - w);
+            pending_ -= static_cast<int32_t>(w);
+        }
+        while (!blocked && !overflow_.empty()) {
+            Chunk& chunk = overflow_.front();
+            const ssize_t w = writeSome(chunk.bytes.data() + chunk.offset,
+                                        chunk.bytes.size() - chunk.offset, failure);
+            if (w < 0) break;
+            total += w;
+            chunk.offset += static_cast<size_t>(w);
+            if (chunk.offset == chunk.bytes.size()) overflow_.pop_front();
+        }
+        finished = waiting && !failure && pending_ == 0 && overflow_.empty();
+    }
+    if (failure) {
+        notifyClose(*failure);
+    } else if (finished && onSent) {
+        onSent(*this, total);
+    }
+}
+
+void SocketLink::resume() {
+    if (closed_ || !readPaused_) return;
+    readPaused_ = false;
+    read();
+}
+
+bool SocketLink::close() {
+    return closeOnce(false);
+}
+
+bool SocketLink::shutdownClose() {
+    return closeOnce(true);
+}
+
+bool SocketLink::closeOnce(bool shutdownFirst) {
+    {
+        std::lock_guard lock(closeLock_);
+        if (closed_) return false;
+        closed_ = true;
+    }
+    if (shutdownFirst) shutdownSocket();
+    // While a reader holds the descriptor it is only shut down here; the
+    // reader releases it on its way out.
+    if (!releaseSocketIfClosed()) shutdownSocket();
+    return true;
+}
+
+void SocketLink::shutdownSocket() {
+    std::lock_guard lock(sendLock_);
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+bool SocketLink::releaseSocketIfClosed() {
+    if (!closed_) return false;
+    std::unique_lock reading(readLock_, std::try_to_lock);
+    if (!reading) return false;
+    std::lock_guard lock(sendLock_);
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0) ::close(fd);
+    return true;
+}
+
+void SocketLink::activeClose(const std::string& text) {
+    notifyClose({CloseKind::kActive, 0, false, text});
+}
+
+void SocketLink::notifyClose(const CloseEvent& event) {
+    if (!closed_ && onClose) onClose(*this, event);
+}
+
+int32_t SocketLink::pendingError() {
+    std::lock_guard lock(sendLock_);
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (fd_ < 0 || getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return 0;
+    return error;
+}
+
+int32_t SocketLink::received() const {
+    return received_;
+}
+
+int32_t SocketLink::pending() const {
+    std::lock_guard lock(sendLock_);
+    return pending_;
+}
+
+size_t SocketLink::queuedChunks() const {
+    std::lock_guard lock(sendLock_);
+    return overflow_.size();
+}
+
+}  // namespace morvex

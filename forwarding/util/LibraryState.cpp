@@ -1,0 +1,10 @@
+#include "forwarding/util/LibraryState.h"
+
+namespace morvex {
+
+LibraryState& libraryState() {
+    static LibraryState state;
+    return state;
+}
+
+}  // namespace morvex

@@ -1,0 +1,74 @@
+#include "forwarding/util/SocketOptions.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace morvex {
+
+namespace {
+int wholeSeconds(int32_t ms) {
+    return ms <= 1000 ? 1 : (ms + 999) / 1000;
+}
+}  // namespace
+
+Result setKeepAlive(int fd, int32_t idleMs, int32_t intervalMs) {
+    const int on = 1;
+    const int idle = wholeSeconds(idleMs);
+    const int interval = wholeSeconds(intervalMs);
+    if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) != 0)
+        return Result::failure("setKeepAlive WSAIoctl error:" + std::to_string(errno), errno);
+    return Result::success();
+}
+
+void setNoDelay(int fd, bool on) {
+    const int value = on ? 1 : 0;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value);
+}
+
+void setSendReceiveTimeouts(int fd, int32_t ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+std::string dottedAddress(uint32_t ip) {
+    return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 255) + "." +
+           std::to_string(ip >> 8 & 255) + "." + std::to_string(ip & 255);
+}
+
+std::optional<uint32_t> parseDottedAddress(const std::string& text) {
+    in_addr address{};
+    if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+    return ntohl(address.s_addr);
+}
+
+int connectTcp(uint32_t ip, uint16_t port, void (*configure)(int fd)) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (configure) configure(fd);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(ip);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+void closeSocket(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace morvex

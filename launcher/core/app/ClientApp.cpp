@@ -1,0 +1,172 @@
+#include "launcher/core/app/ClientApp.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cerrno>
+#include <charconv>
+
+#include "launcher/core/LauncherConfig.h"
+#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/app/ModuleRelease.h"
+#include "launcher/log/Log.h"
+#include "platform/Paths.h"
+#include "platform/chores/Url.h"
+
+namespace torvane {
+namespace {
+
+constexpr std::string_view kImageKeyFileName = "Config.so";
+constexpr std::string_view kImageKeyResourceName = "Config";
+constexpr char kCloseQuestion[] = "确定关闭登录器吗？";
+
+bool ClientHasEnded(pid_t pid) {
+    int status = 0;
+    pid_t reaped = waitpid(pid, &status, WNOHANG);
+    if (reaped == pid) return true;
+    if (reaped == 0) return false;
+    return kill(pid, 0) != 0 && errno == ESRCH;  // not our child: ended when it is gone
+}
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+}  // namespace
+
+QPoint CentreOver(const QRect& mainWindow, const QSize& dialog) {
+    return {mainWindow.left() + (mainWindow.width() - dialog.width()) / 2,
+            mainWindow.top() + (mainWindow.height() - dialog.height()) / 2};
+}
+
+TuClientApp::TuClientApp()
+    : FKernelMonitor([this](const std::string& report) { KernelMonitorEvent(report); }),
+      FShield(platform::ExecutableDir()) {
+    FTimer.setInterval(1000);
+    connect(&FTimer, &QTimer::timeout, this, &TuClientApp::CheckVerTimer);
+    FServerListTimer.setInterval(60000);
+    connect(&FServerListTimer, &QTimer::timeout, this, [this] { Call(hooks.refreshServerList); });
+    confirm = [](const QString& text, const QString& caption) {
+        return QMessageBox::question(nullptr, caption, text) == QMessageBox::Yes;
+    };
+    openUrl = [](const std::string& url) { return platform::OpenURL(url); };
+}
+
+TuClientApp::~TuClientApp() {
+    FTimer.stop();
+    FServerListTimer.stop();
+    FKernelMonitor.SetWorking(false);
+}
+
+std::string TuClientApp::Title() {
+    return ReadLauncherConfigOrTerminate().Title.Utf8();
+}
+
+int TuClientApp::MaxClient() const {
+    return LauncherState().MaxClients;
+}
+
+void TuClientApp::Open() {
+    FTimer.start();
+}
+
+void TuClientApp::CheckVerTimer() {
+    FTimer.stop();
+    if (hooks.startupCheck) {
+        hooks.startupCheck();
+    } else {
+        FinishCheckVer();
+    }
+}
+
+void TuClientApp::FinishCheckVer() {
+    FAtCheckVer = false;
+    FKernelMonitor.SetWorking(true);
+}
+
+void TuClientApp::Print(TMessageType type, const std::string& message) {
+    if (FMainForm != nullptr) FMainForm->Print(type, message);
+}
+
+void TuClientApp::PrintEx(const TUpdateItem*, const std::string& message) {
+    Print(mtNormal, message);
+}
+
+void TuClientApp::EnableAccountButtons(bool enabled) {
+    if (FMainForm != nullptr) FMainForm->EnableAccountButtons(enabled);
+}
+
+bool TuClientApp::InitPakDll() {
+    std::filesystem::path folder = platform::ExecutableDir();
+    ProbeOrReleaseModule(kImageKeyFileName, kImageKeyResourceName, folder);
+    if (!hooks.bindImageKeyLibrary) return false;
+    // The loader does not look beside the executable by itself, unlike the system the
+    // launcher comes from; the released file is therefore tried by its path as well.
+    return hooks.bindImageKeyLibrary(std::string(kImageKeyFileName)) ||
+           hooks.bindImageKeyLibrary((folder / kImageKeyFileName).string());
+}
+
+void TuClientApp::WatchClients() {
+    auto& clients = LauncherState().ClientProcesses;
+    bool reaped = false;
+    for (std::size_t i = clients.size(); i-- > 0;) {
+        long pid = 0;
+        const std::string& text = clients[i];
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+        bool valid = error == std::errc() && end == text.data() + text.size() && pid > 0;
+        if (!valid || ClientHasEnded(static_cast<pid_t>(pid))) {
+            clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+            reaped = true;
+        }
+    }
+    if (reaped && static_cast<int>(clients.size()) < MaxClient() && FMainForm != nullptr) {
+        FMainForm->showNormal();
+        FMainForm->raise();
+    }
+}
+
+TMainFormBindings TuClientApp::Bindings() {
+    TMainFormBindings bindings;
+    bindings.checkVer = [this] { return FAtCheckVer; };
+    bindings.rememberTree = [this](TuTreeView* tree) { TreeView = tree; };
+    return bindings;
+}
+
+void TuClientApp::PlaceDialog(QWidget& dialog) const {
+    if (FMainForm != nullptr) dialog.move(CentreOver(FMainForm->geometry(), dialog.size()));
+}
+
+void TuClientApp::StartGame() {
+    Call(hooks.startGame);
+}
+void TuClientApp::ShowRegister() {
+    Call(hooks.showRegister);
+}
+void TuClientApp::ShowChangePassword() {
+    Call(hooks.showChangePassword);
+}
+void TuClientApp::ShowGetBackPassword() {
+    Call(hooks.showGetBackPassword);
+}
+void TuClientApp::ShowSettings() {
+    Call(hooks.showSettings);
+}
+
+void TuClientApp::CloseLauncher() {
+    if (!confirm(QString::fromUtf8(kCloseQuestion), QApplication::applicationDisplayName())) return;
+    if (FConnected) Call(hooks.closeConnection);
+    QCoreApplication::quit();
+}
+
+void TuClientApp::OpenURL(const std::string& url) {
+    if (!openUrl(url)) TLogger::AddLog("cannot open the web address " + url, llWarning);
+}
+
+void TuClientApp::KernelMonitorEvent(const std::string& report) {
+    if (hooks.relayToClients) hooks.relayToClients(report);
+    Print(mtError, report);
+}
+
+}  // namespace torvane

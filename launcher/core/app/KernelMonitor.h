@@ -1,0 +1,39 @@
+// Public. The speed monitor: while working, it compares every second how far the monotonic
+// clock and the wall clock moved; when they drift apart by more than the allowed rate (a
+// sped-up or slowed-down system clock), it reports an abnormal speed. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace torvane {
+
+class TDMKernelMonitor : public QObject {
+public:
+    using Clock = std::function<std::chrono::nanoseconds()>;
+    using Event = std::function<void(const std::string& report)>;
+
+    static std::chrono::nanoseconds SteadyNow();
+    static std::chrono::nanoseconds WallNow();
+
+    explicit TDMKernelMonitor(Event onEvent, double allowedDrift = 0.2, Clock steady = SteadyNow,
+                              Clock wall = WallNow);
+
+    // Off after creation; the start-up check switches it on when it ends.
+    void SetWorking(bool working);
+    bool Working() const { return timer_.isActive(); }
+    // One comparison of both clocks since the previous one (the timer calls it every second).
+    void Check();
+
+private:
+    Event onEvent_;
+    double allowedDrift_;
+    Clock steady_, wall_;
+    std::chrono::nanoseconds lastSteady_{}, lastWall_{};
+    QTimer timer_;
+};
+
+}  // namespace torvane

@@ -1,0 +1,10 @@
+#include "launcher/core/app/LauncherState.h"
+
+namespace torvane {
+
+TLauncherState& LauncherState() {
+    static TLauncherState state;
+    return state;
+}
+
+}  // namespace torvane

@@ -1,0 +1,103 @@
+#include "launcher/core/app/StartUp.h"
+
+#include <QApplication>
+#include <QFont>
+#include <filesystem>
+
+#include "launcher/core/app/ClientApp.h"
+#include "launcher/core/app/GameFolder.h"
+#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/app/SingleInstance.h"
+#include "launcher/log/Log.h"
+#include "launcher/serverlist/HomeSearch.h"
+#include "launcher/ui/MainForm.h"
+#include "launcher/ui/skin/SkinData.h"
+#include "platform/Paths.h"
+#include "platform/chores/Display.h"
+#include "platform/chores/Firewall.h"
+#include "platform/chores/Scripts.h"
+
+namespace torvane {
+namespace {
+
+constexpr char kFirewallName[] = "Q7Login";
+
+void MakeExecutableFolderCurrent() {
+    std::error_code error;
+    std::filesystem::path own = platform::ExecutableDir();
+    if (std::filesystem::current_path(error) != own) std::filesystem::current_path(own, error);
+}
+
+void BringToFront(QWidget* window) {
+    window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+// Reads and applies the skin; a skin that cannot be read leaves an empty, usable window.
+void LoadSkin(TMainForm& form, TuClientApp& controller) {
+    std::vector<std::uint8_t> data;
+    try {
+        data = ReadSkinData(platform::ExecutablePath());
+    } catch (const std::exception& error) {
+        TLogger::AddLog(std::string("skin: ") + error.what(), llError);
+    }
+    form.LoadFromSkinData(data, controller.Bindings());
+    for (const std::string& problem : form.skinProblems)
+        TLogger::AddLog("skin: " + problem, llWarning);
+}
+
+int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& instance) {
+    StartLogger();
+    if (WithDelimiter(platform::ExecutableDir().string()) == LauncherState().GameDir) {
+        platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
+    }
+    TMainForm form(platform::GetColorDepth() == 32);
+    LoadSkin(form, controller);
+    controller.SetMainForm(&form);
+    instance.Listen([&form] {
+        TLogger::AddLog("windows brought to the front for a second start", llDebug);
+        BringToFront(&form);
+    });
+    controller.InitPakDll();
+    controller.Open();
+    QTimer clientWatch;
+    QObject::connect(&clientWatch, &QTimer::timeout, &controller, &TuClientApp::WatchClients);
+    clientWatch.start(1000);
+    int result = app.exec();
+    controller.SetMainForm(nullptr);
+    StopLogger();
+    return result;
+}
+
+}  // namespace
+
+int RunLauncher(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::string title = TuClientApp::Title();
+    TSingleInstance instance(title);
+    if (!instance.Acquire()) {
+        instance.ActivateRunningInstance();
+        return 0;
+    }
+    platform::ForceTrueColor();
+    TuClientApp controller;
+    SetApplication(&controller);
+    app.setApplicationDisplayName(QString::fromStdString(title));
+    app.setFont(QFont(QStringList{"WenQuanYi Micro Hei", app.font().family()}));
+    MakeExecutableFolderCurrent();
+
+    int result = 0;
+    if (!FindGameFolder(&controller, title)) {
+        platform::KillSelfScript();
+    } else if (LauncherState().Relocated) {
+        std::filesystem::path running = platform::ExecutablePath();
+        platform::RestartScript(running, LauncherState().GameDir + running.filename().string());
+    } else {
+        result = RunWindows(app, controller, instance);
+    }
+    SetApplication(nullptr);
+    return result;
+}
+
+}  // namespace torvane

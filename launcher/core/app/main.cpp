@@ -1,0 +1,6 @@
+// torvane: the launcher.
+#include "launcher/core/app/StartUp.h"
+
+int main(int argc, char** argv) {
+    return torvane::RunLauncher(argc, argv);
+}

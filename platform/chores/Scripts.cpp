@@ -1,0 +1,92 @@
+#include "platform/chores/Scripts.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/chores/Detached.h"
+
+namespace platform {
+namespace {
+
+std::filesystem::path RunningExecutable() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+}  // namespace
+
+std::string ShellQuote(std::string_view text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::vector<std::string> KillByNameLines(std::string_view exeName) {
+    return {
+        "for p in /proc/[0-9]*; do",
+        "  e=$(readlink \"$p/exe\" 2>/dev/null) || continue",
+        "  e=${e% (deleted)}",
+        "  if [ \"${e##*/}\" = " + ShellQuote(exeName) +
+            " ]; then kill -9 \"${p##*/}\" 2>/dev/null; fi",
+        "done",
+    };
+}
+
+std::vector<std::string> RestartLines(const std::filesystem::path& oldExe,
+                                      const std::filesystem::path& newExe) {
+    std::string oldQuoted = ShellQuote(oldExe.string());
+    return {
+        "(cd " + ShellQuote(newExe.parent_path().string()) + " && exec " +
+            ShellQuote(newExe.string()) + ") </dev/null >/dev/null 2>&1 &",
+        "while [ -e " + oldQuoted + " ]; do rm -f " + oldQuoted + " || sleep 1; done",
+        "rm -f \"$0\"",
+    };
+}
+
+std::filesystem::path WriteScript(const std::vector<std::string>& lines,
+                                  const std::filesystem::path& folder) {
+    std::filesystem::path dir = folder.empty() ? std::filesystem::temp_directory_path() : folder;
+    std::string name = (dir / "tmpXXXXXX.sh").string();
+    int fd = mkstemps(name.data(), 3);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "mkstemps " + name);
+    std::string text = "#!/bin/sh\n";
+    for (const std::string& line : lines) text += line + "\n";
+    ssize_t written = write(fd, text.data(), text.size());
+    int writeError = errno;
+    close(fd);
+    if (written != static_cast<ssize_t>(text.size())) {
+        unlink(name.c_str());
+        throw std::system_error(writeError, std::generic_category(), "write " + name);
+    }
+    return name;
+}
+
+bool StartScriptDetached(const std::filesystem::path& script) {
+    return StartDetached({"/bin/sh", script.string()}, true);
+}
+
+void KillSelfScript() {
+    try {
+        StartScriptDetached(WriteScript(KillByNameLines(RunningExecutable().filename().string())));
+    } catch (const std::exception&) {
+        // Nothing else can be done for a launcher that is ending anyway.
+    }
+}
+
+void RestartScript(const std::filesystem::path& oldExe, const std::filesystem::path& newExe) {
+    try {
+        StartScriptDetached(WriteScript(RestartLines(oldExe, newExe)));
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,260 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <future>
+
+#include "launcher/core/app/ClientApp.h"
+#include "launcher/core/app/KernelMonitor.h"
+#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/app/ModuleRelease.h"
+#include "launcher/core/app/Shield.h"
+#include "launcher/core/app/SingleInstance.h"
+#include "launcher/ui/SkinControls.h"
+#include "tests/chores/TempFolder.h"
+#include "tests/ui/QtTestApp.h"
+
+namespace torvane {
+namespace {
+
+using test::ReadFile;
+using test::TempFolder;
+
+TSkinFiles Files(const std::string& description) {
+    return {{"skin.ini", std::vector<std::uint8_t>(description.begin(), description.end())}};
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::TestApp(); }
+};
+
+// Runs the event loop until `done` holds; the bound only keeps a broken run finite.
+template <typename Condition>
+bool SpinUntil(Condition done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        usleep(2000);
+    }
+    return done();
+}
+
+TEST_F(ControllerTest, SecondInstanceOfATitleAsksTheFirstToRaiseItsWindows) {
+    TempFolder runtime;
+    TSingleInstance first("龙城 / 传奇", runtime.path());
+    ASSERT_TRUE(first.Acquire());
+    int raised = 0;
+    ASSERT_TRUE(first.Listen([&] { ++raised; }));
+
+    TSingleInstance second("龙城 / 传奇", runtime.path());
+    EXPECT_FALSE(second.Acquire());
+    auto asked = std::async(std::launch::async, [&] { return second.ActivateRunningInstance(); });
+    EXPECT_TRUE(SpinUntil([&] { return raised == 1; }));
+    EXPECT_TRUE(asked.get());
+
+    TSingleInstance other("另一个", runtime.path());
+    EXPECT_TRUE(other.Acquire());
+    EXPECT_FALSE(other.ActivateRunningInstance());  // nobody listens for that title
+}
+
+TEST_F(ControllerTest, TheLockIsFreeOnceItsHolderHasGone) {
+    TempFolder runtime;
+    {
+        TSingleInstance first("t", runtime.path());
+        ASSERT_TRUE(first.Acquire());
+        ASSERT_TRUE(first.Listen([] {}));
+    }
+    TSingleInstance next("t", runtime.path());
+    EXPECT_TRUE(next.Acquire());
+    EXPECT_TRUE(next.Listen([] {}));  // a stale socket file does not stand in the way
+    EXPECT_EQ(InstanceName("x"), "_Q7_LOGIN_x");
+}
+
+TEST_F(ControllerTest, StartsWithTimersOffAndTheCheckRunning) {
+    TuClientApp app;
+    EXPECT_TRUE(app.CheckVer());
+    EXPECT_FALSE(app.FTimer.isActive());
+    EXPECT_EQ(app.FTimer.interval(), 1000);
+    EXPECT_FALSE(app.FServerListTimer.isActive());
+    EXPECT_EQ(app.FServerListTimer.interval(), 60000);
+    EXPECT_EQ(app.FCode, 0);
+    EXPECT_FALSE(app.FConnected);
+    EXPECT_FALSE(app.KernelMonitor().Working());
+    app.Print(mtError, "nothing to show it on");  // no main window yet: nothing happens
+}
+
+TEST_F(ControllerTest, TheStartupCheckRunsOnceAfterOpen) {
+    TuClientApp app;
+    int checks = 0;
+    app.hooks.startupCheck = [&] {
+        ++checks;
+        app.FinishCheckVer();
+    };
+    app.Open();
+    EXPECT_TRUE(SpinUntil([&] { return !app.CheckVer(); }));
+    EXPECT_EQ(checks, 1);
+    EXPECT_FALSE(app.FTimer.isActive());
+    EXPECT_TRUE(app.KernelMonitor().Working());
+}
+
+TEST_F(ControllerTest, PrintAndAccountButtonsReachTheMainWindow) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[S]\nClass=TuStartBtton\n[I]\nClass=TuInfLable\n"),
+                           app.Bindings());
+    app.SetMainForm(&form);
+    app.Print(mtWaringin, "正在连接服务器");
+    auto* label = dynamic_cast<TuInfLable*>(form.findChild<QWidget*>("I"));
+    EXPECT_EQ(label->text(), "正在连接服务器");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    app.PrintEx(nullptr, "下载中");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    auto* start = form.findChild<QWidget*>("S");
+    EXPECT_FALSE(start->isEnabled());
+    app.EnableAccountButtons(true);
+    EXPECT_TRUE(start->isEnabled());
+}
+
+TEST_F(ControllerTest, CloseAnsweredNoLeavesEverythingAndYesClosesTheConnection) {
+    TuClientApp app;
+    app.FConnected = true;
+    int closed = 0;
+    app.hooks.closeConnection = [&] { ++closed; };
+    QString asked;
+    app.confirm = [&](const QString& text, const QString&) {
+        asked = text;
+        return false;
+    };
+    app.CloseLauncher();
+    EXPECT_EQ(asked, "确定关闭登录器吗？");
+    EXPECT_EQ(closed, 0);
+    app.confirm = [](const QString&, const QString&) { return true; };
+    bool quit = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quit = true; });
+    QTimer::singleShot(0, [&] { app.CloseLauncher(); });
+    QCoreApplication::exec();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ControllerTest, OpenUrlHandsTheAddressToTheOpener) {
+    TuClientApp app;
+    std::vector<std::string> opened;
+    app.openUrl = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    app.OpenURL("http://127.0.0.1/home");
+    EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1/home"});
+}
+
+TEST_F(ControllerTest, DialogsAreCentredOverTheMainWindow) {
+    EXPECT_EQ(CentreOver(QRect(100, 50, 867, 461), QSize(400, 300)), QPoint(333, 130));
+    EXPECT_EQ(CentreOver(QRect(0, 0, 300, 200), QSize(401, 301)), QPoint(-50, -50));
+}
+
+TEST_F(ControllerTest, EndedClientsAreReapedAndTheMainWindowComesBack) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles({}, {});
+    app.SetMainForm(&form);
+    form.hide();
+    pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT);  // ended, not yet reaped
+    auto& clients = LauncherState().ClientProcesses;
+    clients = {std::to_string(running), std::to_string(ended), "garbage"};
+    app.WatchClients();
+    EXPECT_EQ(clients, std::vector<std::string>{std::to_string(running)});
+    EXPECT_TRUE(form.isVisible());
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    clients.clear();
+}
+
+TEST_F(ControllerTest, SpeedMonitorReportsClocksDriftingApart) {
+    std::chrono::nanoseconds steady{0}, wall{0};
+    std::vector<std::string> reports;
+    TDMKernelMonitor monitor([&](const std::string& report) { reports.push_back(report); }, 0.2,
+                             [&] { return steady; }, [&] { return wall; });
+    monitor.SetWorking(true);
+    struct Step {
+        int steadyMs, wallMs;
+        bool reported;
+    };
+    for (const Step& step : {Step{1000, 1010, false}, Step{1000, 3000, true}, Step{1000, 500, true},
+                             Step{1000, 1150, false}, Step{0, 5000, false}}) {
+        steady += std::chrono::milliseconds(step.steadyMs);
+        wall += std::chrono::milliseconds(step.wallMs);
+        std::size_t before = reports.size();
+        monitor.Check();
+        EXPECT_EQ(reports.size() > before, step.reported) << step.steadyMs << " " << step.wallMs;
+    }
+}
+
+TEST_F(ControllerTest, SpeedMonitorReportsAreRelayedAndPrintedAsErrors) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[I]\nClass=TuInfLable\n"), {});
+    app.SetMainForm(&form);
+    std::vector<std::string> relayed;
+    app.hooks.relayToClients = [&](const std::string& report) { relayed.push_back(report); };
+    app.KernelMonitorEvent("abnormal system speed");
+    EXPECT_EQ(relayed, std::vector<std::string>{"abnormal system speed"});
+    auto* label = dynamic_cast<TuInfLable*>(form.findChild<QWidget*>("I"));
+    EXPECT_EQ(label->text(), "abnormal system speed");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST(ModuleRelease, WritesTheResourceBesideTheExecutableWhenTheProbeFails) {
+    TempFolder folder;
+    EXPECT_FALSE(ProbeOrReleaseModule("libtorvane-not-there.so", "TESTRES", folder.path()));
+    EXPECT_EQ(ReadFile(folder / "libtorvane-not-there.so"), "resource for tests\n");
+    EXPECT_TRUE(ProbeOrReleaseModule("libc.so.6", "TESTRES", folder.path()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "libc.so.6"));
+    EXPECT_FALSE(ProbeOrReleaseModule("libtorvane-none.so", "NORESOURCE", folder.path()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "libtorvane-none.so"));
+}
+
+TEST(Shield, ReleasesLoadsByFullPathAndStartsOffTheCallingThread) {
+    TempFolder folder;
+    TShield shield(folder.path());
+    EXPECT_FALSE(shield.Start("x"));  // no library yet
+    shield.Prepare();
+    ASSERT_TRUE(std::filesystem::exists(folder / kShieldLibraryName));
+
+    std::promise<std::thread::id> called;
+    ASSERT_TRUE(
+        shield.Start("QUJDRA==", [&](int) { called.set_value(std::this_thread::get_id()); }));
+    EXPECT_NE(called.get_future().get(), std::this_thread::get_id());
+    void* handle = shield.Handle();
+    ASSERT_NE(handle, nullptr);
+    auto lastData = reinterpret_cast<const char* (*)()>(dlsym(handle, "StandInLastData"));
+    EXPECT_STREQ(lastData(), "QUJDRA==");
+
+    std::filesystem::remove(folder / kShieldLibraryName);  // a second check reuses the handle
+    std::promise<void> again;
+    ASSERT_TRUE(shield.Start("RUZH", [&](int) { again.set_value(); }));
+    again.get_future().get();
+    EXPECT_EQ(shield.Handle(), handle);
+    EXPECT_EQ(reinterpret_cast<int (*)()>(dlsym(handle, "StandInCalls"))(), 2);
+}
+
+TEST(Shield, SkipsALibraryWithoutTheStartExport) {
+    TempFolder folder;
+    std::filesystem::copy_file(std::filesystem::path(TORVANE_NO_EXPORT_LIBRARY),
+                               folder / kShieldLibraryName);
+    TShield shield(folder.path());
+    EXPECT_FALSE(shield.Start("x"));
+}
+
+}  // namespace
+}  // namespace torvane

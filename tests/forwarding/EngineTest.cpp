@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+#include "forwarding/net/NumberPool.h"
+#include "forwarding/net/Reclaimer.h"
+#include "forwarding/net/SocketEngine.h"
+#include "forwarding/util/Clock.h"
+#include "forwarding/util/SocketOptions.h"
+#include "tests/forwarding/LinkHarness.h"
+#include "tests/forwarding/LoopbackServer.h"
+
+namespace morvex {
+namespace {
+
+struct CountingListener : ListenerTarget {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int32_t, int32_t>> events;
+    int fd = -1;
+    std::thread::id thread;
+
+    void onListenerEvent(int32_t ev, int32_t error) override {
+        const int accepted = ::accept(fd, nullptr, nullptr);
+        if (accepted >= 0) ::close(accepted);
+        std::lock_guard lock(mutex);
+        thread = std::this_thread::get_id();
+        events.emplace_back(ev, error);
+        changed.notify_all();
+    }
+};
+
+TEST(SocketEngine, ListenerAcceptEventsArriveOnTheEngineThread) {
+    SocketEngine engine;
+    ASSERT_TRUE(engine.start().ok);
+    CountingListener listener;
+    uint16_t port = 0;
+    listener.fd = loopbackListener(port, 3);
+    ASSERT_TRUE(engine.registerListener(listener.fd, &listener));
+    for (int i = 0; i < 2; ++i) {
+        int client = connectTcp(0x7F000001, port);
+        ASSERT_GE(client, 0);
+        ::close(client);
+    }
+    std::unique_lock lock(listener.mutex);
+    ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10),
+                                          [&] { return listener.events.size() == 2; }));
+    EXPECT_EQ(listener.events[0], std::make_pair(event::kAccept, 0));
+    EXPECT_NE(listener.thread, std::this_thread::get_id());
+    lock.unlock();
+    engine.stop();
+    ::close(listener.fd);
+}
+
+TEST(SocketEngine, StopForgetsRegistrationsAndEndsTheThread) {
+    LinkHarness h(4096, false);
+    h.registerAndResume();
+    CountingListener listener;
+    uint16_t port = 0;
+    listener.fd = loopbackListener(port, 3);
+    h.engine.registerListener(listener.fd, &listener);
+    EXPECT_EQ(h.engine.linkCount(), 1u);
+    EXPECT_EQ(h.engine.listenerCount(), 1u);
+    h.engine.stop();
+    EXPECT_FALSE(h.engine.running());
+    EXPECT_EQ(h.engine.linkCount(), 0u);
+    EXPECT_EQ(h.engine.listenerCount(), 0u);
+    EXPECT_FALSE(h.engine.registerListener(listener.fd, &listener));
+    h.peerSend({'x'});
+    EXPECT_TRUE(h.packetsSeen().empty());
+    ::close(listener.fd);
+}
+
+TEST(SocketEngine, RegisteringALinkWithoutARunningEngineClosesIt) {
+    SocketEngine engine;
+    auto [mine, theirs] = loopbackPair();
+    SocketLink link(engine, 4096, false);
+    link.attachSocket(mine);
+    EXPECT_FALSE(engine.registerLink(&link));
+    EXPECT_TRUE(link.closed());
+    ::close(theirs);
+}
+
+TEST(SocketEngine, EventsForUnknownNumbersAreDropped) {
+    LinkHarness h(4096, false);
+    h.registerAndResume();
+    h.engine.postLinkEvent(19999, event::kClose, 0);
+    h.engine.postMessage(message::kWake, 0, 0);
+    h.engine.unregisterLink(h.link.get());
+    h.engine.postLinkEvent(h.link->messageNumber, event::kClose, 0);
+    h.link->send(reinterpret_cast<const uint8_t*>("ok"), 2);
+    EXPECT_EQ(receiveExactly(h.peer, 2).size(), 2u);
+    EXPECT_TRUE(h.closes.empty());
+}
+
+TEST(NumberPool, HandsOutFirstInFirstOutAndRefusesWhenEmpty) {
+    NumberPool pool(10000, 3);
+    EXPECT_EQ(pool.take(), 10000);
+    EXPECT_EQ(pool.take(), 10001);
+    pool.give(10000);
+    EXPECT_EQ(pool.take(), 10002);
+    EXPECT_EQ(pool.take(), 10000);
+    EXPECT_FALSE(pool.take());
+    EXPECT_EQ(connectionNumbers().available(), 9999u);
+}
+
+struct Tracked : Retirable {
+    explicit Tracked(std::atomic<int>& deleted) : deleted_(deleted) {}
+    ~Tracked() override { ++deleted_; }
+    std::atomic<int>& deleted_;
+};
+
+TEST(Reclaimer, DeletesOnlyEntriesOldEnoughInOrder) {
+    std::atomic<int> deleted{0};
+    Reclaimer reclaimer(120000);
+    reclaimer.retire(std::make_unique<Tracked>(deleted), "ClientLink");
+    reclaimer.retire(std::make_unique<Tracked>(deleted), "ChannelLink");
+    const int64_t now = libraryClock();
+    EXPECT_EQ(reclaimer.pass(now + 119000), 0u);
+    EXPECT_EQ(reclaimer.pass(now + 120000 + 1000), 2u);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(reclaimer.pending(), 0u);
+}
+
+TEST(Reclaimer, ThreadEndsOnceStopIsSet) {
+    // The thread is detached: what it uses must outlive the test.
+    static std::atomic<int> deleted{0};
+    static Reclaimer reclaimer(0);
+    static Signal stop;
+    reclaimer.retire(std::make_unique<Tracked>(deleted), "SocketLink");
+    reclaimer.startThread(stop, 10);
+    stop.set();
+    for (int i = 0; i < 1000 && deleted == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(deleted, 1);
+}
+
+}  // namespace
+}  // namespace morvex
