@@ -80,7 +80,7 @@ TEST_P(MiniResEndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Site, EndToEnd,
+    Site, MiniResEndToEnd,
     ::testing::Values(EndToEndCase{"healthy", {}},
                       EndToEndCase{"failing the first two requests of every path",
                                    {.FailFirst = 2, .FailStatus = 500}}),
