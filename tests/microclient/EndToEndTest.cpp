@@ -44,6 +44,8 @@ struct EndToEndCase {
     sim::TResourceSiteFaults faults;
 };
 
+void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.what; }
+
 class MiniResEndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
 
 TEST_P(MiniResEndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) {
