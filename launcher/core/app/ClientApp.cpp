@@ -11,6 +11,7 @@
 #include "launcher/core/LauncherConfig.h"
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/app/ModuleRelease.h"
+#include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "platform/Paths.h"
 #include "platform/chores/Url.h"
@@ -18,7 +19,6 @@
 namespace torvane {
 namespace {
 
-constexpr std::string_view kImageKeyFileName = "Config.so";
 constexpr std::string_view kImageKeyResourceName = "Config";
 constexpr char kCloseQuestion[] = "确定关闭登录器吗？";
 
@@ -100,12 +100,12 @@ void TuClientApp::EnableAccountButtons(bool enabled) {
 
 bool TuClientApp::InitPakDll() {
     std::filesystem::path folder = platform::ExecutableDir();
-    ProbeOrReleaseModule(kImageKeyFileName, kImageKeyResourceName, folder);
+    ProbeOrReleaseModule(kImageKeyLibraryName, kImageKeyResourceName, folder);
     if (!hooks.bindImageKeyLibrary) return false;
     // The loader does not look beside the executable by itself, unlike the system the
     // launcher comes from; the released file is therefore tried by its path as well.
-    return hooks.bindImageKeyLibrary(std::string(kImageKeyFileName)) ||
-           hooks.bindImageKeyLibrary((folder / kImageKeyFileName).string());
+    return hooks.bindImageKeyLibrary(std::string(kImageKeyLibraryName)) ||
+           hooks.bindImageKeyLibrary((folder / kImageKeyLibraryName).string());
 }
 
 void TuClientApp::WatchClients() {

@@ -8,6 +8,7 @@
 #include "launcher/core/app/GameFolder.h"
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/app/SingleInstance.h"
+#include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/MainForm.h"
@@ -59,6 +60,7 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
         TLogger::AddLog("windows brought to the front for a second start", llDebug);
         BringToFront(&form);
     });
+    controller.hooks.bindImageKeyLibrary = BindImageKeyLibrary;
     controller.InitPakDll();
     controller.Open();
     QTimer clientWatch;

@@ -1,0 +1,53 @@
+#include "launcher/core/launch/SupportFiles.h"
+
+#include <exception>
+#include <span>
+
+#include "platform/Resources.h"
+#include "platform/process/AtomicFile.h"
+
+namespace torvane {
+namespace {
+
+bool LooksNative(std::span<const std::uint8_t> bytes) {
+    const auto startsWith = [&](std::string_view head) {
+        return bytes.size() >= head.size() &&
+               std::equal(head.begin(), head.end(), bytes.begin(),
+                          [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+    };
+    return startsWith(
+               "\x7f"
+               "ELF") ||
+           startsWith("#!");
+}
+
+// Writes one resource, adding to `failures` when that fails. A resource not carried is a failure
+// unless it is optional.
+void Release(std::string_view resource, const std::filesystem::path& target, bool optional,
+             bool mayRun, std::vector<TReleaseFailure>& failures) {
+    const auto bytes = platform::FindResource(resource);
+    if (!bytes) {
+        if (!optional) failures.push_back({std::string(resource), "not carried by the launcher"});
+        return;
+    }
+    try {
+        std::filesystem::create_directories(target.parent_path());
+        const mode_t mode = mayRun && LooksNative(*bytes) ? 0755 : 0644;
+        platform::WriteFileAtomically(target, *bytes, mode);
+    } catch (const std::exception& error) {
+        failures.push_back({std::string(resource), error.what()});
+    }
+}
+
+}  // namespace
+
+std::vector<TReleaseFailure> ReleaseSupportFiles(const std::filesystem::path& gameDir,
+                                                 const std::string& clientFileName) {
+    std::vector<TReleaseFailure> failures;
+    Release(kSoundListResource, gameDir / "Wav" / "sound2.lst", true, false, failures);
+    Release(kClientResource, gameDir / clientFileName, false, true, failures);
+    Release(kFilterResource, gameDir / "Data" / "Filter.dat", false, false, failures);
+    return failures;
+}
+
+}  // namespace torvane

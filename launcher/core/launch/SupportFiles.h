@@ -1,0 +1,29 @@
+// Public. Writing the game client and its support files from the launcher's own resources
+// into the game folder. Main thread only (a launch at a time).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvane {
+
+inline constexpr std::string_view kSoundListResource = "SOUNDFILE";  // optional
+inline constexpr std::string_view kClientResource = "MIRFILE";
+inline constexpr std::string_view kFilterResource = "FILTERDAT";
+
+struct TReleaseFailure {
+    std::string resource;
+    std::string reason;
+};
+
+// Writes "SOUNDFILE" to Wav/sound2.lst (when carried), "MIRFILE" to `clientFileName` and
+// "FILTERDAT" to Data/Filter.dat under `gameDir`, creating the folders. Each file is replaced in
+// one step, so a client still running from the old file keeps it intact; the client file is
+// made executable when it is a program of this system. A failing step does not stop the
+// others; the failures are returned in order.
+std::vector<TReleaseFailure> ReleaseSupportFiles(const std::filesystem::path& gameDir,
+                                                 const std::string& clientFileName);
+
+}  // namespace torvane

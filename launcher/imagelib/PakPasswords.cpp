@@ -1,0 +1,77 @@
+// The PAK password table of unit WzlMerge.
+#include <map>
+#include <mutex>
+
+#include "launcher/account/EDcode.h"
+#include "launcher/imagelib/LibNames.h"
+#include "launcher/imagelib/WzlMerge.h"
+#include "platform/CodePage.h"
+
+namespace torvane {
+namespace {
+
+constexpr std::string_view kEncodedListMark = "CSENCRYPTION";
+
+struct TPasswordTable {
+    std::mutex lock;
+    std::map<std::string, std::string> entries;
+};
+
+TPasswordTable& Table() {
+    static TPasswordTable table;
+    return table;
+}
+
+std::vector<std::string> SplitAtBars(const std::string& line) {
+    std::vector<std::string> pieces(1);
+    for (char c : line) {
+        if (c == '|')
+            pieces.emplace_back();
+        else
+            pieces.back().push_back(c);
+    }
+    return pieces;
+}
+
+void AddListLine(std::string line, const std::string& folderPrefix) {
+    if (line.empty() || line.front() == ';') return;
+    if (!folderPrefix.empty()) {
+        const auto at = line.find(folderPrefix);
+        if (at != std::string::npos) line.erase(0, at);
+    }
+    const auto pieces = SplitAtBars(line);
+    if (pieces.size() >= 2) AddPakPassword(pieces[0], pieces[1]);
+}
+
+}  // namespace
+
+void AddPakPassword(const std::string& FileName, const std::string& Password) {
+    auto& table = Table();
+    std::lock_guard guard(table.lock);
+    table.entries[UpperCaseAscii(FileName)] = Password;
+}
+
+void LoadPakPasswordList(const std::vector<std::string>& Lines, const std::string& FolderPrefix) {
+    if (Lines.empty()) return;
+    const bool encoded = Lines.front() == kEncodedListMark;
+    for (std::size_t i = encoded ? 1 : 0; i < Lines.size(); ++i) {
+        // Encoded lines carry ANSI text; the table holds UTF-8 like the plain lines.
+        AddListLine(encoded ? platform::AnsiToUtf8(DecodeMsgText(Lines[i])) : Lines[i],
+                    FolderPrefix);
+    }
+}
+
+std::string PakPassword(const std::string& FileName) {
+    auto& table = Table();
+    std::lock_guard guard(table.lock);
+    const auto found = table.entries.find(UpperCaseAscii(FileName));
+    return found == table.entries.end() ? std::string() : found->second;
+}
+
+void FreePakPasswordTable() {
+    auto& table = Table();
+    std::lock_guard guard(table.lock);
+    table.entries.clear();
+}
+
+}  // namespace torvane

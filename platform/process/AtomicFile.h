@@ -1,0 +1,19 @@
+// Public. Replacing a file's contents in one step. Safe from any thread.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace platform {
+
+// Writes `bytes` to a fresh file beside `path` and renames it over `path`, so a reader sees
+// the old contents or the new ones, never a mixture; a program running from the old file keeps
+// its own copy. `mode` gives the permission bits exactly.
+// Throws std::system_error naming the path when the folder cannot be written.
+void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                         mode_t mode = 0644);
+
+}  // namespace platform
