@@ -1,5 +1,3 @@
-#include "launcher/account/socket/uSocket.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "launcher/account/socket/uSocket.h"
 #include "tests/usocket/EventLoopWait.h"
 
 namespace torvane {
@@ -60,7 +59,9 @@ struct RecordingClient {
     explicit RecordingClient(std::uint16_t port) {
         client.Events.OnConnect = [this](TuSocketConnection&) { connected = true; };
         client.Events.OnDisconnect = [this](TuSocketConnection&) { ++disconnects; };
-        client.Events.OnRead = [this](TuSocketConnection&, std::string_view b) { received.append(b); };
+        client.Events.OnRead = [this](TuSocketConnection&, std::string_view b) {
+            received.append(b);
+        };
         client.Events.OnError = [this](TuSocketConnection&, int code) { errors.push_back(code); };
         client.Address = "127.0.0.1";
         client.Port = port;

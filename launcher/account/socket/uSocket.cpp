@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,10 +51,16 @@ void DeleteNotifier(std::unique_ptr<QSocketNotifier>& notifier, bool deferred) {
 TuSocketConnection::TuSocketConnection()
     : id_(g_nextConnectionId.fetch_add(1)), context_(std::make_unique<QObject>()) {}
 
-TuSocketConnection::~TuSocketConnection() { ReleaseSocket(false); }
+TuSocketConnection::~TuSocketConnection() {
+    ReleaseSocket(false);
+}
 
 void TuSocketConnection::Attach(int fd, bool connecting, const TSocketEvents* events) {
     events_ = events;
+    // Messages are small and answered at once: waiting to coalesce them (Nagle) would add
+    // the peer's delayed-acknowledgement time to every second message.
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
@@ -112,8 +119,8 @@ int TuSocketConnection::FlushPendingLocked() {
     std::size_t done = 0;
     int error = 0;
     while (done < pending_.size()) {
-        ssize_t sent =
-            ::send(fd_, pending_.data() + done, pending_.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t sent = ::send(fd_, pending_.data() + done, pending_.size() - done,
+                              MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
         } else if (sent < 0 && errno == EINTR) {
@@ -222,7 +229,9 @@ TuServerClientSocket::TuServerClientSocket(TuServerSocket& server, int fd) : ser
     Attach(fd, false, &server.Events);
 }
 
-void TuServerClientSocket::Closed() { server_.Remove(this); }
+void TuServerClientSocket::Closed() {
+    server_.Remove(this);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TuServerSocket
