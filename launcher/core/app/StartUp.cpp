@@ -1,7 +1,10 @@
 #include "launcher/core/app/StartUp.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QFont>
+#include <cstdlib>
 #include <filesystem>
 
 #include "launcher/core/app/ClientApp.h"
@@ -9,10 +12,13 @@
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/app/SingleInstance.h"
 #include "launcher/core/launch/ClientSettings.h"
+#include "launcher/core/launch/MiniResService.h"
 #include "launcher/core/launch/gui/GameLaunchWiring.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
+#include "launcher/microclient/uMiniResDownloader.h"
 #include "launcher/serverlist/HomeSearch.h"
+#include "launcher/serverlist/wiring/ServerListServices.h"
 #include "launcher/ui/MainForm.h"
 #include "launcher/ui/skin/SkinData.h"
 #include "platform/Paths.h"
@@ -37,15 +43,50 @@ void BringToFront(QWidget* window) {
     window->activateWindow();
 }
 
+// The micro-client service as the selected server's version-package download sees it.
+class TMiniClientPackage final : public IMiniClientPackage {
+public:
+    explicit TMiniClientPackage(TDownLoaderManager& manager) : manager_(manager) {}
+    void SetPassword(const std::string& password) override { manager_.m_Password = password; }
+    void SetResSite(const std::string& resSite) override { manager_.SetResSite(resSite); }
+    void LoadResVerPackFromStream(const std::vector<std::uint8_t>& stream) override {
+        manager_.LoadResVerPackFromStream(stream);
+    }
+
+private:
+    TDownLoaderManager& manager_;
+};
+
+// With TORVANE_SCREENSHOT set (a PNG file name), the window is saved there once the start-up
+// check has filled it, and the launcher closes: for demonstrations and documentation.
+void SaveWindowAndQuitIfAsked(QWidget& window) {
+    const char* file = std::getenv("TORVANE_SCREENSHOT");
+    if (file == nullptr || *file == '\0') return;
+    QTimer::singleShot(500, &window, [&window, name = QString::fromLocal8Bit(file)] {
+        if (!window.grab().save(name, "PNG"))
+            TLogger::AddLog("cannot save the window picture " + name.toStdString(), llError);
+        QCoreApplication::quit();
+    });
+}
+
+// Stops a started forwarding library before the process ends: its threads would otherwise
+// still wait on its state while the exit handlers tear that state down.
+void StopForwarding(TShield& shield) {
+    if (shield.Handle() == nullptr) return;
+    using StopProc = std::int32_t (*)();
+    auto stop = reinterpret_cast<StopProc>(dlsym(shield.Handle(), "morvexStop"));
+    if (stop != nullptr) stop();
+}
+
 // Reads and applies the skin; a skin that cannot be read leaves an empty, usable window.
-void LoadSkin(TMainForm& form, TuClientApp& controller) {
+void LoadSkin(TMainForm& form, const TMainFormBindings& bindings) {
     std::vector<std::uint8_t> data;
     try {
         data = ReadSkinData(platform::ExecutablePath());
     } catch (const std::exception& error) {
         TLogger::AddLog(std::string("skin: ") + error.what(), llError);
     }
-    form.LoadFromSkinData(data, controller.Bindings());
+    form.LoadFromSkinData(data, bindings);
     for (const std::string& problem : form.skinProblems)
         TLogger::AddLog("skin: " + problem, llWarning);
 }
@@ -55,15 +96,32 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     if (WithDelimiter(platform::ExecutableDir().string()) == LauncherState().GameDir) {
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
     }
+    TDownLoaderManager miniRes;
+    miniRes.m_GameDir = LauncherState().GameDir;
+    TMiniResServiceOf<TDownLoaderManager> miniResService(miniRes);
+    TMiniClientPackage miniClientPackage(miniRes);
+    TGameLaunchWiring launch(controller, LauncherState(), &miniResService,
+                             SettingsFileName(TuClientApp::Title()));
+    TServerListServices::TOptions listOptions;
+    listOptions.hooks.readClientSettings = [&launch] { launch.LoadClientSettings(); };
+    TServerListServices serverList(controller, LauncherState(), miniClientPackage,
+                                   std::move(listOptions));
+    serverList.BindHooks();
+    controller.hooks.startupCheck = [&serverList, &controller] {
+        serverList.retrieval.CheckServerInfo();
+        controller.FinishCheckVer();
+        if (controller.MainForm() != nullptr) SaveWindowAndQuitIfAsked(*controller.MainForm());
+    };
+    TMainFormBindings bindings = controller.Bindings();
+    serverList.Bind(bindings);
+
     TMainForm form(platform::GetColorDepth() == 32);
-    LoadSkin(form, controller);
+    LoadSkin(form, bindings);
     controller.SetMainForm(&form);
     instance.Listen([&form] {
         TLogger::AddLog("windows brought to the front for a second start", llDebug);
         BringToFront(&form);
     });
-    TGameLaunchWiring launch(controller, LauncherState(), nullptr,
-                             SettingsFileName(TuClientApp::Title()));
     controller.hooks.bindImageKeyLibrary = BindImageKeyLibrary;
     controller.InitPakDll();
     controller.Open();
@@ -71,6 +129,8 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     QObject::connect(&clientWatch, &QTimer::timeout, &controller, &TuClientApp::WatchClients);
     clientWatch.start(1000);
     int result = app.exec();
+    miniRes.BoardCastIdent(MINI_LAUNCHER_CLOSE);
+    StopForwarding(controller.Shield());
     controller.SetMainForm(nullptr);
     StopLogger();
     return result;

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The demo world on loopback, shared by scripts/demo and the end-to-end test.
+#
+#   sim/demo/world.sh BUILD_DIR WORLD_DIR
+#
+# Makes WORLD_DIR/{client,site,game} and a packed launcher WORLD_DIR/game/torvane, starts
+# the resource site, the login server and the forwarding node (with its configuration
+# server) in the background, writes their process ids to WORLD_DIR/pids and returns once
+# every one of them answers. The caller stops them (see world_stop in this file's
+# companion, or kill the ids in WORLD_DIR/pids).
+#
+# Addresses (all loopback; override with the environment variables of the same name):
+#   DEMO_SITE    127.0.0.1:18480   site: server list, forwarding configuration, micro-client
+#   DEMO_LOGIN   127.0.0.62:7000   login server simulator (second group connects directly)
+#   DEMO_NODE    127.0.0.60        forwarding node (port 300) and configuration server (511)
+#   DEMO_FORWARD 127.0.0.61:7000   where the forwarding library listens for the first group
+# The node and configuration-server ports are the forwarding library's build settings;
+# below 1024 they need root. Without root (or with DEMO_FORWARDING=0) the demo leaves
+# forwarding off and both groups connect directly.
+set -euo pipefail
+
+build=$(realpath -m "$1")
+world=$(realpath -m "$2")
+site_addr=${DEMO_SITE:-127.0.0.1:18480}
+login_addr=${DEMO_LOGIN:-127.0.0.62:7000}
+node_ip=${DEMO_NODE:-127.0.0.60}
+forward_addr=${DEMO_FORWARD:-127.0.0.61:7000}
+forwarding=${DEMO_FORWARDING:-$([ "$(id -u)" = 0 ] && echo 1 || echo 0)}
+mini_password=demo-mini
+site_url="http://$site_addr"
+
+rm -rf "$world"
+mkdir -p "$world/client/Data" "$world/client/Map" "$world/client/Wav" "$world/site/mini" \
+         "$world/game/Data" "$world/game/Map" "$world/game/Wav" "$world/logs"
+: > "$world/pids"
+
+# --- the full client and its micro-client site -------------------------------------------
+mklib="$build/tools/mklib/torvane-mklib"
+"$mklib" --out "$world/client/Data/Hum.wzl" --images 30 --seed 1 >/dev/null
+"$mklib" --out "$world/client/Data/Items.data" --images 30 --seed 2 >/dev/null
+"$mklib" --out "$world/client/Data/Magic.pak" --images 20 --seed 4 --password demo-pak >/dev/null
+printf 'demo map\n' > "$world/client/Map/0.map"
+head -c 4096 /dev/urandom > "$world/client/Wav/Hit.ogg"
+printf 'Data\\Magic.pak|demo-pak\n' > "$world/pak.txt"
+"$build/tools/miniver/torvane-miniver" --client "$world/client" --out "$world/site/mini" \
+    --password "$mini_password" --images-per-part 10 --pak-list "$world/pak.txt" >/dev/null
+cp "$world/pak.txt" "$world/site/mini/pak.txt"
+
+# --- forwarding configuration ------------------------------------------------------------
+cat > "$world/forwarding.txt" <<EOF
+# forwarding of the demo: one node, its configuration server on the same address
+InstanceInfoID = 4242
+linkCustomerVer = 7
+secretkey = demo-secret
+ipconfigSecretKey = DemoIpKey-012345
+ipconfigSecretVI = DemoIpVec-98765
+configServerIP = $node_ip
+node = 1 $node_ip 0
+EOF
+morvex="$build/forwarding/tool/morvex-config"
+"$morvex" data "$world/forwarding.txt" > "$world/site/shield.txt"
+"$morvex" ipdata "$world/forwarding.txt" "$world/ipdata.bin"
+
+# --- server information document (ANSI: GBK) ---------------------------------------------
+first_host=${forward_addr%:*} first_port=${forward_addr#*:}
+[ "$forwarding" = 1 ] || { first_host=${login_addr%:*}; first_port=${login_addr#*:}; }
+cat > "$world/serverinfo.utf8" <<EOF
+; demo servers: the first group goes through the forwarding node, the second directly
+[SERVER]
+s1=电信专区|龙城一区|S1|$first_host|$first_port|1|$site_url/mini|$mini_password
+s2=电信专区|龙城二区|S2|$first_host|$first_port|0||
+s3=网通专区|网通一区|N1|${login_addr%:*}|${login_addr#*:}|0||
+[CONFIG]
+刷新间隔=300
+EOF
+iconv -f UTF-8 -t GBK "$world/serverinfo.utf8" > "$world/site/serverinfo.txt"
+
+# --- the launcher ------------------------------------------------------------------------
+root=$(cd "$(dirname "$0")/../.." && pwd)
+sed -e 's/^Title = .*/Title = 龙城传奇/' \
+    -e "s|^ListUrl = .*|ListUrl = $site_url/serverinfo.txt|" \
+    -e "s|^ListUrlBackup = .*|ListUrlBackup = $site_url/serverinfo.txt|" \
+    -e "s/^ShieldEnabled = .*/ShieldEnabled = $forwarding/" \
+    -e "s|^ShieldUrl = .*|ShieldUrl = $site_url/shield.txt|" \
+    -e "s|^ShieldUrlBackup = .*|ShieldUrlBackup = $site_url/shield.txt|" \
+    -e "s|^HomePage = .*|HomePage = $site_url/|" \
+    -e "s|^PayPage = .*|PayPage = $site_url/|" \
+    -e "s|^ContactPage = .*|ContactPage = $site_url/|" \
+    -e "s|^NewsPage = .*|NewsPage = $site_url/|" \
+    "$root/tools/pack/examples/launcher-settings.ini" > "$world/settings.ini"
+"$build/tools/pack/torvane-pack" --settings "$world/settings.ini" \
+    --launcher "$build/launcher/core/app/torvane" --out "$world/game/torvane" \
+    --skin "$build/tools/skin/default" >/dev/null
+
+# --- the simulators ----------------------------------------------------------------------
+start() {  # start NAME COMMAND...: in the background, output to logs/NAME.log
+  local name=$1; shift
+  "$@" > "$world/logs/$name.log" 2>&1 &
+  echo "$! $name" >> "$world/pids"
+}
+wait_for_port() {  # wait_for_port NAME HOST PORT: up to 10 s
+  local name=$1 host=$2 port=$3
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "world: $name did not answer on $host:$port; its log:" >&2
+  cat "$world/logs/$name.log" >&2
+  return 1
+}
+
+start site "$build/sim/resourcesite/torvane-resource-site" --root "$world/site" \
+    --host "${site_addr%:*}" --port "${site_addr#*:}"
+start login "$build/sim/loginserver/torvane-loginsim" --address "${login_addr%:*}" \
+    --port "${login_addr#*:}" --accounts "$world/accounts.txt"
+wait_for_port site "${site_addr%:*}" "${site_addr#*:}"
+wait_for_port login "${login_addr%:*}" "${login_addr#*:}"
+if [ "$forwarding" = 1 ]; then
+  start node "$build/sim/forwardnode/torvane-nodesim" --node "$node_ip" \
+      --rule "1:$forward_addr=$login_addr" --instance 4242 --customer 7 --secret demo-secret \
+      --config-server "$node_ip:511" --ip-data "$world/ipdata.bin"
+  wait_for_port node "$node_ip" 300
+fi
+echo "world: ready in $world (forwarding $([ "$forwarding" = 1 ] && echo on || echo off))"
