@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QTreeWidgetItem>
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/app/ClientApp.h"
 #include "launcher/core/app/LauncherState.h"
+#include "launcher/core/uEDCode.h"
 #include "launcher/microclient/uMiniResDownloader.h"
 #include "launcher/serverlist/wiring/ServerListServices.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
@@ -53,7 +55,8 @@ public:
         const std::string command = std::string("DEMO_SITE=") + kSite + " DEMO_LOGIN=" + kLogin +
                                     " DEMO_NODE=" + kNode + " DEMO_FORWARD=" + kForward + " " +
                                     TORVANE_SOURCE_DIR "/sim/demo/world.sh " TORVANE_BINARY_DIR
-                                    " " + dir_.string() + " >" + (dir_.string() + ".log") + " 2>&1";
+                                                       " " +
+                                    dir_.string() + " >" + (dir_.string() + ".log") + " 2>&1";
         ready_ = std::system(command.c_str()) == 0;
     }
     ~DemoWorld() {
@@ -94,11 +97,12 @@ struct StandInClient {
     QProcess process;
     StandInClient(const DemoWorld& world, const fs::path& script, std::uint16_t port,
                   bool waitForClose) {
-        QStringList arguments{"--game",   QString::fromStdString((world.Dir() / "game").string()),
-                              "--reference", QString::fromStdString((world.Dir() / "client").string()),
-                              "--script", QString::fromStdString(script.string()),
-                              "--port",   QString::number(port),
-                              "--timeout-s", "30"};
+        QStringList arguments{
+            "--game",      QString::fromStdString((world.Dir() / "game").string()),
+            "--reference", QString::fromStdString((world.Dir() / "client").string()),
+            "--script",    QString::fromStdString(script.string()),
+            "--port",      QString::number(port),
+            "--timeout-s", "30"};
         if (waitForClose) arguments << "--wait-for-close";
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(TORVANE_GAMECLIENT, arguments);
