@@ -20,8 +20,8 @@
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/app/ClientApp.h"
 #include "launcher/core/app/LauncherState.h"
+#include "launcher/core/app/MiniClientPackage.h"
 #include "launcher/core/uEDCode.h"
-#include "launcher/microclient/uMiniResDownloader.h"
 #include "launcher/serverlist/wiring/ServerListServices.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
@@ -123,15 +123,7 @@ TEST(EndToEnd, ListForwardingAccountMicroClientAndClose) {
     TDownLoaderManager miniRes;
     miniRes.m_GameDir = world.Dir() / "game";
     miniRes.m_wListenPort = 0;
-    struct Package : IMiniClientPackage {
-        TDownLoaderManager& manager;
-        explicit Package(TDownLoaderManager& m) : manager(m) {}
-        void SetPassword(const std::string& password) override { manager.m_Password = password; }
-        void SetResSite(const std::string& site) override { manager.SetResSite(site); }
-        void LoadResVerPackFromStream(const std::vector<std::uint8_t>& stream) override {
-            manager.LoadResVerPackFromStream(stream);
-        }
-    } package(miniRes);
+    TMiniClientPackage package(miniRes);
     test::RecordingPrompts prompts;
     TServerListServices::TOptions options;
     options.retrieval.readConfig = [forwarding] { return WorldConfig(forwarding); };

@@ -10,13 +10,13 @@
 #include "launcher/core/app/ClientApp.h"
 #include "launcher/core/app/GameFolder.h"
 #include "launcher/core/app/LauncherState.h"
+#include "launcher/core/app/MiniClientPackage.h"
 #include "launcher/core/app/SingleInstance.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/MiniResService.h"
 #include "launcher/core/launch/gui/GameLaunchWiring.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
-#include "launcher/microclient/uMiniResDownloader.h"
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/serverlist/wiring/ServerListServices.h"
 #include "launcher/ui/MainForm.h"
@@ -42,20 +42,6 @@ void BringToFront(QWidget* window) {
     window->raise();
     window->activateWindow();
 }
-
-// The micro-client service as the selected server's version-package download sees it.
-class TMiniClientPackage final : public IMiniClientPackage {
-public:
-    explicit TMiniClientPackage(TDownLoaderManager& manager) : manager_(manager) {}
-    void SetPassword(const std::string& password) override { manager_.m_Password = password; }
-    void SetResSite(const std::string& resSite) override { manager_.SetResSite(resSite); }
-    void LoadResVerPackFromStream(const std::vector<std::uint8_t>& stream) override {
-        manager_.LoadResVerPackFromStream(stream);
-    }
-
-private:
-    TDownLoaderManager& manager_;
-};
 
 // With TORVANE_SCREENSHOT set (a PNG file name), the window is saved there once the start-up
 // check has filled it, and the launcher closes: for demonstrations and documentation.
