@@ -1,0 +1,119 @@
+// TDownLoaderManager: the merge thread, which writes downloaded parts into the libraries.
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "launcher/imagelib/WzlMerge.h"
+#include "launcher/log/Log.h"
+#include "launcher/microclient/GameFileName.h"
+#include "launcher/microclient/ReplaceFile.h"
+#include "launcher/microclient/TickCount.h"
+#include "launcher/microclient/uMiniResDownloader.h"
+
+namespace torvane {
+
+namespace {
+
+constexpr std::chrono::milliseconds kMergeIdleWait{1000};
+
+}  // namespace
+
+void TDownLoaderManager::MergeThreadExecute() {
+    while (!mergeTerminated_) {
+        ProcessWaitMergeList(false);
+        mergeWake_.WaitFor(kMergeIdleWait);
+    }
+    // The clients have been told to close: what is still queued or parked is merged now.
+    ProcessWaitMergeList(true);
+}
+
+void TDownLoaderManager::ProcessWaitMergeList(bool shuttingDown) {
+    m_WaitMergerFileList.Flush();
+    auto& items = m_WaitMergerFileList.Items();
+    for (std::size_t i = items.size(); i-- > 0;) {
+        bool done = true;
+        try {
+            std::lock_guard lock(m_LockFileList.CriticalSection);
+            done = ProcessWaitMergeItem(*items[i], shuttingDown);
+        } catch (const std::exception& error) {
+            TLogger::AddLog(
+                "micro-client part " + items[i]->FileName + " not merged: " + error.what(),
+                llError);
+        }
+        if (done) items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+bool TDownLoaderManager::ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreLocks) {
+    const auto part = ParsePartName(item.FileName);
+    const auto partPath = GameFilePath(m_GameDir, item.FileName);
+    if (!part || !partPath) return true;
+    if (!ignoreLocks && IsFileLocked(m_LockFileList, part->Library)) {
+        if (item.Data) {
+            // Parked beside its library until the lock goes; kept in memory if that fails.
+            try {
+                WriteFileReplacing(*partPath, *item.Data);
+                item.Data.reset();
+                ++stats_.Parked;
+            } catch (const std::exception& error) {
+                TLogger::AddLog(
+                    "micro-client part " + item.FileName + " kept in memory: " + error.what(),
+                    llWarning);
+            }
+        }
+        return false;
+    }
+    const bool parked = !item.Data;
+    std::error_code ignored;
+    if (parked && !std::filesystem::exists(*partPath, ignored)) return true;
+    const std::string data = parked ? ReadWholeFile(*partPath) : std::move(*item.Data);
+    try {
+        MergeFile(part->Library, data, part->Part);
+    } catch (...) {
+        if (parked) std::filesystem::remove(*partPath, ignored);
+        throw;
+    }
+    if (parked) std::filesystem::remove(*partPath, ignored);
+    return true;
+}
+
+// REQUIRES: the lock list's lock held.
+void TDownLoaderManager::MergeFile(const std::string& library, const std::string& part,
+                                   int partIndex) {
+    if (partIndex < 0) return;
+    const auto libraryPath = GameFilePath(m_GameDir, library);
+    if (!libraryPath) return;
+    std::stringstream header;
+    std::int32_t startIndex = 0, endIndex = 0, imageCount = 0;
+    TWZLDATAFormat format;
+    {
+        std::lock_guard lock(packMutex_);
+        TImageFilePartInfo* info = nullptr;
+        if (!m_ResVerPack.TryGetImagePartInfo(library, info)) return;
+        format = info->Format();
+        imageCount = info->ImageCount();
+        if (format == wDATA) info->writeDataHeader(header);
+        if (format == wPak) info->writePakHeader(header);
+        if (!info->GetPartIndex(partIndex, startIndex, endIndex)) return;
+    }
+    std::istringstream partStream(part);
+    header.seekg(0);
+    // The password table is keyed by the names clients use; the merge opens the full path.
+    if (format == wPak) AddPakPassword(libraryPath->string(), PakPassword(library));
+    if (MergeImagePart(libraryPath->string(), startIndex, endIndex, &header, partStream, format,
+                       imageCount)) {
+        m_LockFileList.push_back({library, 0, TickCount()});
+        ++stats_.Merged;
+    } else {
+        ++stats_.MergeRefused;
+    }
+    {
+        std::lock_guard lock(packMutex_);
+        TImageFilePartInfo* info = nullptr;
+        if (m_ResVerPack.TryGetImagePartInfo(library, info)) info->SetPartStat(partIndex, PsOk);
+    }
+    BoardCastIdent(MINI_LIB_REFRESH, library);
+}
+
+}  // namespace torvane
