@@ -1,0 +1,125 @@
+#include "launcher/account/connection/LoginConnection.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "launcher/account/EDcode.h"
+#include "launcher/account/socket/uSocket.h"
+#include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/uEDCode.h"
+
+namespace torvane {
+
+int WinSockErrorFromErrno(int errnoValue) {
+    switch (errnoValue) {
+        case EBADF:
+        case ENOTSOCK:
+            return kWsaENotSock;
+        case ETIMEDOUT:
+            return kWsaETimedOut;
+        case ECONNREFUSED:
+            return kWsaEConnRefused;
+        default:
+            return 10000 + errnoValue;
+    }
+}
+
+TLoginConnection::TLoginConnection(TuClientSocket& socket, ILoginStatus& status,
+                                   ILoginReplyHandler& replies)
+    : FClientSocket(socket), status_(status), replies_(replies) {
+    FClientSocket.Events.OnConnect = [this](TuSocketConnection&) { LoginSocketConnect(); };
+    FClientSocket.Events.OnDisconnect = [this](TuSocketConnection&) { LoginSocketDisconnect(); };
+    FClientSocket.Events.OnRead = [this](TuSocketConnection&, std::string_view bytes) {
+        LoginSocketRead(bytes);
+    };
+    FClientSocket.Events.OnError = [this](TuSocketConnection&, int error) {
+        LoginSocketError(WinSockErrorFromErrno(error));
+    };
+}
+
+TLoginConnection::~TLoginConnection() {
+    FClientSocket.Events = {};
+}
+
+void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
+    FTryConnecting = true;
+    FConnected = false;
+    FClientSocket.Close();
+    FClientSocket.Address = ip;
+    FClientSocket.Port = port;
+    status_.Print(mtWaringin, DecodeProtectedText(protected_text::kLoginConnecting));
+    // An address the socket cannot use fails the attempt as a connection error would.
+    try {
+        FClientSocket.Open();
+    } catch (const std::system_error& e) {
+        LoginSocketError(WinSockErrorFromErrno(e.code().value()));
+    } catch (const std::invalid_argument&) {
+        LoginSocketError(WinSockErrorFromErrno(EINVAL));
+    }
+}
+
+void TLoginConnection::Close() {
+    FClientSocket.Close();
+}
+
+void TLoginConnection::SendToLoginServer(std::string_view body) {
+    if (!FClientSocket.Active()) return;
+    std::string frame = "#";
+    frame += std::to_string(FCode);
+    frame += body;
+    frame += '!';
+    FClientSocket.SendText(frame);
+    if (++FCode > 9) FCode = 1;
+}
+
+void TLoginConnection::LoginSocketConnect() {
+    if (!FClientSocket.Connected()) return;
+    FConnected = true;
+    FTryConnecting = false;
+    status_.Print(mtNormal, DecodeProtectedText(protected_text::kLoginConnected));
+    status_.EnableAccountButtons(true);
+}
+
+void TLoginConnection::LoginSocketDisconnect() {
+    status_.Print(mtError, DecodeProtectedText(FConnected ? protected_text::kLoginConnectionLost
+                                                          : protected_text::kLoginConnectFailed));
+    FConnected = false;
+    FTryConnecting = false;
+    status_.EnableAccountButtons(false);
+}
+
+void TLoginConnection::LoginSocketError(int winSockCode) {
+    FTryConnecting = false;
+    if (winSockCode == kWsaETimedOut || winSockCode == kWsaEConnRefused) {
+        status_.Print(mtError, DecodeProtectedText(protected_text::kLoginServerUnreachable));
+    } else if (winSockCode != kWsaENotSock) {
+        status_.Print(mtError, DecodeProtectedText(protected_text::kLoginSocketError));
+    }
+    status_.EnableAccountButtons(false);
+}
+
+void TLoginConnection::LoginSocketRead(std::string_view bytes) {
+    FBufferStr.append(bytes);
+    while (FBufferStr.size() >= 2 && FBufferStr.find('!') != std::string::npos) {
+        std::string rest;
+        std::string data;
+        TakeFrame(FBufferStr, '#', '!', rest, data);
+        FBufferStr = std::move(rest);
+        // A reply's message box runs a nested event loop in which further reads may arrive
+        // and consume the buffer; the loop re-reads it after every frame.
+        if (!data.empty()) ProcessLoginMessage(data);
+    }
+    if (FBufferStr.size() > kMaxBufferedText) FBufferStr.clear();
+}
+
+void TLoginConnection::ProcessLoginMessage(std::string_view data) {
+    if (data.size() < kEncodedHeaderLength || data.front() == '+') return;
+    const TMsgHeader header = DecodeMsgHeader(data.substr(0, kEncodedHeaderLength));
+    if (header.Ident < kIdentRegisterSucceeded || header.Ident > kIdentRecoverPasswordFailed) {
+        return;
+    }
+    replies_.HandleLoginReply(header, data.substr(kEncodedHeaderLength));
+}
+
+}  // namespace torvane

@@ -1,0 +1,96 @@
+#include "launcher/serverlist/wiring/ServerListWindow.h"
+
+#include <QTreeWidgetItem>
+#include <typeinfo>
+
+#include "launcher/core/app/LauncherState.h"
+#include "launcher/serverlist/ServerInfo.h"
+#include "launcher/serverlist/retrieval/ServerListView.h"
+#include "launcher/ui/SkinControls.h"
+
+namespace torvane {
+namespace {
+
+QVariant Carry(TServerItem* server) {
+    return QVariant::fromValue(reinterpret_cast<quintptr>(server));
+}
+
+TServerItem* Carried(const QVariant& value) {
+    return reinterpret_cast<TServerItem*>(value.value<quintptr>());
+}
+
+// The skin controls carry no meta-object of their own, so they are told apart by their C++
+// type: of class Control or derived from it, or (exact) of class Control only.
+template <class Control>
+std::vector<Control*> ControlsOf(QWidget& window, bool exact) {
+    std::vector<Control*> found;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        auto* control = dynamic_cast<Control*>(child);
+        if (control && (!exact || typeid(*child) == typeid(Control))) found.push_back(control);
+    }
+    return found;
+}
+
+void FillTree(TuTreeView& tree, const TServerList& servers) {
+    tree.setUpdatesEnabled(false);
+    tree.clear();
+    for (const TServerTreeGroup& group : BuildServerTree(servers)) {
+        auto* groupNode = new QTreeWidgetItem(&tree, {QString::fromStdString(group.GroupName)});
+        for (TServerItem* server : group.Servers) {
+            auto* node =
+                new QTreeWidgetItem(groupNode, {QString::fromStdString(server->DisplayName)});
+            node->setData(0, Qt::UserRole, Carry(server));
+        }
+    }
+    tree.expandAll();
+    tree.setUpdatesEnabled(true);
+}
+
+void FillCombo(TuServerCombobox& box, const TServerList& servers) {
+    const QSignalBlocker quiet(&box);
+    box.clear();
+    for (int i = 0; i < servers.Count(); ++i) {
+        TServerItem& server = servers.Items(i);
+        box.addItem(QString::fromStdString(server.DisplayName), Carry(&server));
+    }
+    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+}
+
+}  // namespace
+
+void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo,
+                             const TLauncherState& state) {
+    const TLinkPages pages{state.HomePageUrl, state.PayPageUrl, state.ContactPageUrl};
+    for (TuWebBrowser* browser : ControlsOf<TuWebBrowser>(window, false)) {
+        browser->Navigate(state.NewsPageUrl);
+    }
+    for (TuURLButton* button : ControlsOf<TuURLButton>(window, false)) {
+        button->URL = LinkTarget(button->URLKind, button->URL, pages);
+        button->setEnabled(!button->URL.empty());
+    }
+    for (TuTreeView* tree : ControlsOf<TuTreeView>(window, true))
+        FillTree(*tree, serverInfo.ServerList);
+    for (TuServerCombobox* box : ControlsOf<TuServerCombobox>(window, true)) {
+        FillCombo(*box, serverInfo.ServerList);
+    }
+    for (TuWindowCheckBox* box : ControlsOf<TuWindowCheckBox>(window, true)) {
+        box->setChecked(!state.WindowFlag);
+    }
+}
+
+QWidget* ServerCombobox(QWidget& window) {
+    const std::vector<TuServerCombobox*> boxes = ControlsOf<TuServerCombobox>(window, true);
+    return boxes.empty() ? nullptr : boxes.front();
+}
+
+TServerItem* ServerOfNode(const QTreeWidgetItem* node) {
+    return node ? Carried(node->data(0, Qt::UserRole)) : nullptr;
+}
+
+TServerItem* ServerOfComboEntry(const QWidget& comboBox, int index) {
+    const auto* box = qobject_cast<const QComboBox*>(&comboBox);
+    if (!box || index < 0 || index >= box->count()) return nullptr;
+    return Carried(box->itemData(index));
+}
+
+}  // namespace torvane
