@@ -8,8 +8,7 @@
 #include "launcher/core/app/GameFolder.h"
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/app/SingleInstance.h"
-#include "launcher/core/launch/ClientSettings.h"
-#include "launcher/core/launch/gui/GameLaunchWiring.h"
+#include "launcher/core/app/LauncherServices.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
@@ -38,14 +37,14 @@ void BringToFront(QWidget* window) {
 }
 
 // Reads and applies the skin; a skin that cannot be read leaves an empty, usable window.
-void LoadSkin(TMainForm& form, TuClientApp& controller) {
+void LoadSkin(TMainForm& form, const TMainFormBindings& bindings) {
     std::vector<std::uint8_t> data;
     try {
         data = ReadSkinData(platform::ExecutablePath());
     } catch (const std::exception& error) {
         TLogger::AddLog(std::string("skin: ") + error.what(), llError);
     }
-    form.LoadFromSkinData(data, controller.Bindings());
+    form.LoadFromSkinData(data, bindings);
     for (const std::string& problem : form.skinProblems)
         TLogger::AddLog("skin: " + problem, llWarning);
 }
@@ -55,15 +54,16 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     if (WithDelimiter(platform::ExecutableDir().string()) == LauncherState().GameDir) {
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
     }
+    TLauncherServices services(controller);
     TMainForm form(platform::GetColorDepth() == 32);
-    LoadSkin(form, controller);
+    TMainFormBindings bindings = controller.Bindings();
+    services.Bind(bindings);
+    LoadSkin(form, bindings);
     controller.SetMainForm(&form);
     instance.Listen([&form] {
         TLogger::AddLog("windows brought to the front for a second start", llDebug);
         BringToFront(&form);
     });
-    TGameLaunchWiring launch(controller, LauncherState(), nullptr,
-                             SettingsFileName(TuClientApp::Title()));
     controller.hooks.bindImageKeyLibrary = BindImageKeyLibrary;
     controller.InitPakDll();
     controller.Open();
