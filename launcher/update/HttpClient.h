@@ -33,10 +33,11 @@ struct THttpEvents {
     std::function<void()> OnDocEnd;
 };
 
-// GETs `url` into `file` (created anew), streaming block by block.
+// GETs `url` into `file` (created anew), streaming block by block, and returns the MD5
+// digest (as MD5Text) of the bytes written, taken as they pass.
 // Throws EHttpError naming the address and the reason; `file` may then hold a part.
-void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
-                   const THttpEvents& events = {});
+std::string HttpGetToFile(const std::string& url, const std::filesystem::path& file,
+                          const THttpEvents& events = {});
 
 // GETs `url` as text decoded from the ANSI code page (UTF-8 result); none on any failure
 // (status not 200, transfer error, bytes invalid in the code page).
