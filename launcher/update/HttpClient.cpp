@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/MD5.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -66,7 +65,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
             transfer.WriteFailed = true;
             return 0;
         }
-        transfer.FileDigest->Update({reinterpret_cast<const std::uint8_t*>(data), length});
+        if (transfer.FileDigest)
+            transfer.FileDigest->Update({reinterpret_cast<const std::uint8_t*>(data), length});
     } else {
         if (transfer.Text->size() + length > kTextLimit) return 0;
         transfer.Text->append(data, length);
@@ -123,17 +123,15 @@ long Perform(const std::string& url, TTransfer& transfer) {
 
 }  // namespace
 
-std::string HttpGetToFile(const std::string& url, const std::filesystem::path& file,
-                          const THttpEvents& events) {
+void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
+                   const THttpEvents& events, TMD5Context* digest) {
     std::unique_ptr<std::FILE, TFileDeleter> out(std::fopen(file.c_str(), "wb"));
     if (!out) throw EHttpError("cannot create " + file.string());
-    TMD5Context digest;
     TTransfer transfer{nullptr, &events};
     transfer.File = out.get();
-    transfer.FileDigest = &digest;
+    transfer.FileDigest = digest;
     Perform(url, transfer);
     if (std::fflush(out.get()) != 0) throw EHttpError("cannot write " + file.string());
-    return digest.FinalText();
 }
 
 std::optional<std::string> HttpGetText(const std::string& url) {

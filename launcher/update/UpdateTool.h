@@ -76,8 +76,8 @@ public:
     const std::string& ExtractPath() const { return FExtractPath; }
     const std::vector<std::string>& FileList() const { return FFileList; }
     bool FileISOk() const { return FFileISOk; }
-    // The MD5 of the temporary file taken while DoDownload wrote it; none when this tool
-    // does not digest as it writes (the file is then read again for the check).
+    // The MD5 of the temporary file taken while DoDownload wrote it; none when the item has
+    // no Code or this tool does not digest as it writes (the check then reads the file).
     const std::optional<std::string>& DownloadMD5() const { return FDownloadMD5; }
 
     TUpdateEvent OnBegin;
