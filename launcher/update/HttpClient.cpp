@@ -31,6 +31,8 @@ struct TTransfer {
     CURL* Handle;
     const THttpEvents* Events;
     std::FILE* File = nullptr;
+    // Digests what was written to File, so the file needs no second read.
+    TMD5Context* FileDigest = nullptr;
     std::string* Text = nullptr;
     bool Begun = false;
     bool WriteFailed = false;
@@ -63,6 +65,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
             transfer.WriteFailed = true;
             return 0;
         }
+        if (transfer.FileDigest)
+            transfer.FileDigest->Update({reinterpret_cast<const std::uint8_t*>(data), length});
     } else {
         if (transfer.Text->size() + length > kTextLimit) return 0;
         transfer.Text->append(data, length);
@@ -120,11 +124,12 @@ long Perform(const std::string& url, TTransfer& transfer) {
 }  // namespace
 
 void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
-                   const THttpEvents& events) {
+                   const THttpEvents& events, TMD5Context* digest) {
     std::unique_ptr<std::FILE, TFileDeleter> out(std::fopen(file.c_str(), "wb"));
     if (!out) throw EHttpError("cannot create " + file.string());
     TTransfer transfer{nullptr, &events};
     transfer.File = out.get();
+    transfer.FileDigest = digest;
     Perform(url, transfer);
     if (std::fflush(out.get()) != 0) throw EHttpError("cannot write " + file.string());
 }

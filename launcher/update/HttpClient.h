@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/MD5.h"
+
 namespace torvane {
 
 // Every request of the update tools announces itself as this browser.
@@ -33,10 +35,11 @@ struct THttpEvents {
     std::function<void()> OnDocEnd;
 };
 
-// GETs `url` into `file` (created anew), streaming block by block.
+// GETs `url` into `file` (created anew), streaming block by block. A given `digest` is fed
+// every byte written, so the file needs no second read for its MD5.
 // Throws EHttpError naming the address and the reason; `file` may then hold a part.
 void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
-                   const THttpEvents& events = {});
+                   const THttpEvents& events = {}, TMD5Context* digest = nullptr);
 
 // GETs `url` as text decoded from the ANSI code page (UTF-8 result); none on any failure
 // (status not 200, transfer error, bytes invalid in the code page).

@@ -18,6 +18,7 @@ THttpUpdateTool::THttpUpdateTool(TUpdateItem& item) : TUpdateTool(item), FUrl(it
 
 bool THttpUpdateTool::DoDownload() {
     FPosition = 0;
+    FDownloadMD5.reset();
     THttpEvents events;
     // An unknown length counts as 0.
     events.OnDocBegin = [this](std::int64_t length) {
@@ -29,7 +30,14 @@ bool THttpUpdateTool::DoDownload() {
     };
     events.OnDocEnd = [this] { FDocEnded = true; };
     try {
-        HttpGetToFile(FUrl, FTempFileName, events);
+        // Only a download that is checked against Code needs its digest.
+        if (FUpdateItem.Code.empty()) {
+            HttpGetToFile(FUrl, FTempFileName, events);
+        } else {
+            TMD5Context digest;
+            HttpGetToFile(FUrl, FTempFileName, events, &digest);
+            FDownloadMD5 = digest.FinalText();
+        }
         FFileISOk = std::filesystem::file_size(FTempFileName) > 0;
     } catch (const std::exception& error) {
         TLogger::AddLog("download of " + FUpdateItem.FileName + " failed: " + error.what(),

@@ -50,6 +50,7 @@ void TUpdateFlow::CheckVerTimer() {
         FHost.CheckVerEnded();
         return;
     }
+    if (FState.CurrentResourceDir) FState.ResourceDir = FState.CurrentResourceDir();
     if (UpdateMySelf()) {
         FHost.Terminate();
         return;

@@ -51,6 +51,9 @@ struct TUpdateFlowState {
     std::string GameDir;                 // the game folder
     std::string ResourceDir;             // the client's resource folder, relative to GameDir
     std::filesystem::path LauncherPath;  // the running launcher's executable
+    // The resource folder once the server information is loaded (which may change it);
+    // ResourceDir stays as given when empty.
+    std::function<std::string()> CurrentResourceDir;
     // Writes and starts the self-update script.
     std::function<void(const TSelfUpdateScript&)> RunScript = [](const TSelfUpdateScript& s) {
         WriteSelfUpdateScript(s);

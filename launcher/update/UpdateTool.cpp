@@ -83,7 +83,8 @@ bool TUpdateTool::Download() {
 
 bool TUpdateTool::DownloadMatchesCode() {
     const std::string& code = FUpdateItem.Code;
-    if (code.empty() || SameText(FileMD5Text(FTempFileName), code)) return true;
+    if (code.empty()) return true;
+    if (SameText(FDownloadMD5 ? *FDownloadMD5 : FileMD5Text(FTempFileName), code)) return true;
     // An archive matches when it carries the named file with that digest.
     if (!FUpdateItem.Zip || !Unpack()) return false;
     for (const std::string& entry : FFileList) {

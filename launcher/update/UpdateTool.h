@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     const std::string& ExtractPath() const { return FExtractPath; }
     const std::vector<std::string>& FileList() const { return FFileList; }
     bool FileISOk() const { return FFileISOk; }
+    // The MD5 of the temporary file taken while DoDownload wrote it; none when the item has
+    // no Code or this tool does not digest as it writes (the check then reads the file).
+    const std::optional<std::string>& DownloadMD5() const { return FDownloadMD5; }
 
     TUpdateEvent OnBegin;
     TUpdateEvent OnEnd;
@@ -92,6 +96,7 @@ protected:
     TUpdateItem& FUpdateItem;
     std::filesystem::path FTempFileName;
     bool FFileISOk = false;
+    std::optional<std::string> FDownloadMD5;
 
 private:
     // Unpacks the archive once into a GUID-named folder; false when it does not open.

@@ -80,8 +80,6 @@ TEST_F(ControllerTest, StartsWithTimersOffAndTheCheckRunning) {
     EXPECT_EQ(app.FTimer.interval(), 1000);
     EXPECT_FALSE(app.FServerListTimer.isActive());
     EXPECT_EQ(app.FServerListTimer.interval(), 60000);
-    EXPECT_EQ(app.FCode, 0);
-    EXPECT_FALSE(app.FConnected);
     EXPECT_FALSE(app.KernelMonitor().Working());
     app.Print(mtError, "nothing to show it on");  // no main window yet: nothing happens
 }
@@ -120,7 +118,6 @@ TEST_F(ControllerTest, PrintAndAccountButtonsReachTheMainWindow) {
 
 TEST_F(ControllerTest, CloseAnsweredNoLeavesEverythingAndYesClosesTheConnection) {
     TuClientApp app;
-    app.FConnected = true;
     int closed = 0;
     app.hooks.closeConnection = [&] { ++closed; };
     QString asked;

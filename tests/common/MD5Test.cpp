@@ -48,6 +48,42 @@ TEST(MD5, MatchesReferenceDigests) {
     }
 }
 
+TEST(MD5, PiecesGiveTheDigestOfTheWhole) {
+    const std::string text = kVectors[5].input;
+    struct Split {
+        const char* Name;
+        std::vector<std::size_t> Cuts;  // where a piece ends, ascending
+    };
+    const Split splits[] = {
+        {"one piece", {}},
+        {"empty piece first", {0}},
+        {"single bytes at both ends", {1, 79}},
+        {"at the 64-byte block boundary", {64}},
+        {"around the block boundary", {63, 65}},
+        {"empty pieces in between", {10, 10, 10, 70}},
+        {"whole then empty", {80}},
+    };
+    for (const Split& split : splits) {
+        torvane::TMD5Context md5;
+        std::size_t start = 0;
+        for (std::size_t cut : split.Cuts) {
+            md5.Update(Bytes(text).subspan(start, cut - start));
+            start = cut;
+        }
+        md5.Update(Bytes(text).subspan(start));
+        EXPECT_EQ(md5.FinalText(), kVectors[5].digest) << split.Name;
+    }
+}
+
+TEST(MD5, ContextStartsAfreshAfterItsDigest) {
+    torvane::TMD5Context md5;
+    md5.Update(Bytes("abc"));
+    EXPECT_EQ(md5.FinalText(), kVectors[2].digest);
+    md5.Update(Bytes("a"));
+    EXPECT_EQ(md5.FinalText(), kVectors[1].digest);
+    EXPECT_EQ(md5.FinalText(), kVectors[0].digest);
+}
+
 TEST_F(MD5File, FileDigestEqualsBufferDigest) {
     for (const Vector& vector : kVectors) {
         Write(vector.input);

@@ -20,7 +20,7 @@
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/app/ClientApp.h"
 #include "launcher/core/app/LauncherState.h"
-#include "launcher/core/app/MiniClientPackage.h"
+#include "launcher/core/app/LauncherServices.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/wiring/ServerListServices.h"
 #include "tests/account_dialogs/DialogTestSupport.h"

@@ -44,7 +44,9 @@ struct EndToEndCase {
     sim::TResourceSiteFaults faults;
 };
 
-void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const EndToEndCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class MiniResEndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
 

@@ -111,6 +111,36 @@ TEST_F(HttpToolTest, FailedDownloadsLeaveTheOldFile) {
     EXPECT_TRUE(TempLeftovers().empty());
 }
 
+// The HTTP tool digests the body as it writes it; the check after the download uses that
+// digest, which must equal the digest of the file on disk.
+TEST_F(HttpToolTest, DigestTakenWhileStreamingDecidesTheInstall) {
+    std::string body(300 * 1024, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 13 + 5);
+    site.Put("/a.bin", body);
+    struct Case {
+        const char* Name;
+        std::string Code;
+        bool Installed;
+    };
+    const Case cases[] = {
+        {"digest matches", Md5Of(body), true},
+        {"digest differs", Md5Of(body + "x"), false},
+    };
+    for (const Case& c : cases) {
+        WriteFile(Target(), "old");
+        TUpdateItem item;
+        Item(item, "/a.bin");
+        item.Code = c.Code;
+        auto tool = Tool(item);
+        ASSERT_TRUE(tool->DoDownload()) << c.Name;
+        ASSERT_TRUE(tool->DownloadMD5().has_value()) << c.Name;
+        EXPECT_EQ(*tool->DownloadMD5(), Md5Of(body)) << c.Name;
+        EXPECT_EQ(*tool->DownloadMD5(), FileMD5Text(tool->TempFileName())) << c.Name;
+        EXPECT_EQ(tool->Download(), c.Installed) << c.Name;
+        EXPECT_EQ(ReadFile(Target()), c.Installed ? body : "old") << c.Name;
+    }
+}
+
 TEST_F(HttpToolTest, UnreachableSiteFails) {
     TUpdateItem item;
     Item(item, "/a.bin");

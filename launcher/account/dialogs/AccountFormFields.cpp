@@ -7,14 +7,14 @@
 
 namespace torvane {
 
-QLineEdit* AddField(QWidget* form, QGridLayout* grid, int row, const TFieldSpec& spec) {
-    if (!spec.label.isEmpty()) grid->addWidget(new QLabel(spec.label, form), row, 0);
+QLineEdit* AddField(QWidget* form, QGridLayout* grid, int row, const TFieldLayout& layout) {
+    if (!layout.label.isEmpty()) grid->addWidget(new QLabel(layout.label, form), row, 0);
     auto* edit = new QLineEdit(form);
-    edit->setObjectName(spec.objectName);
+    edit->setObjectName(layout.objectName);
     edit->setFrame(false);
-    edit->setMaxLength(spec.maxLength);
-    if (spec.masked) edit->setEchoMode(QLineEdit::Password);
-    if (!spec.hint.isEmpty()) edit->setToolTip(spec.hint);
+    edit->setMaxLength(layout.maxLength);
+    if (layout.masked) edit->setEchoMode(QLineEdit::Password);
+    if (!layout.hint.isEmpty()) edit->setToolTip(layout.hint);
     grid->addWidget(edit, row, 1);
     return edit;
 }

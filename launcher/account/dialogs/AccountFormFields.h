@@ -11,7 +11,7 @@ class QWidget;
 
 namespace torvane {
 
-struct TFieldSpec {
+struct TFieldLayout {
     const char* objectName;
     QString label;  // empty: no label
     int maxLength;
@@ -20,7 +20,7 @@ struct TFieldSpec {
 };
 
 // A flat line edit without border in row `row` of grid, with its label before it.
-QLineEdit* AddField(QWidget* form, QGridLayout* grid, int row, const TFieldSpec& spec);
+QLineEdit* AddField(QWidget* form, QGridLayout* grid, int row, const TFieldLayout& layout);
 QPushButton* AddButton(QWidget* form, const char* objectName, const QString& caption);
 
 // The text without leading and trailing blanks and control characters.

@@ -22,7 +22,7 @@ TFrmNewAccount::TFrmNewAccount(IAccountRequests& requests, IAccountPrompts& prom
     setFixedSize(268, 367);
     auto* grid = new QGridLayout;
     int row = 0;
-    const auto field = [&](const TFieldSpec& spec) { return AddField(this, grid, row++, spec); };
+    const auto field = [&](const TFieldLayout& layout) { return AddField(this, grid, row++, layout); };
     EditAccount = field({"EditAccount", "注册帐号", 10, false,
                          "[用户]也称：帐户,帐号,ID可以是字符,数字的组合,ID必须至少有4位。"});
     EditPassword = field({"EditPassword", "帐号密码", 10, true,

@@ -156,7 +156,7 @@ void TuClientApp::ShowSettings() {
 
 void TuClientApp::CloseLauncher() {
     if (!confirm(QString::fromUtf8(kCloseQuestion), QApplication::applicationDisplayName())) return;
-    if (FConnected) Call(hooks.closeConnection);
+    Call(hooks.closeConnection);  // closing an idle connection does nothing
     QCoreApplication::quit();
 }
 

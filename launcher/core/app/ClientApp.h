@@ -85,11 +85,6 @@ public:
     std::function<bool(const QString& text, const QString& caption)> confirm;
     std::function<bool(const std::string& url)> openUrl;
 
-    bool FTryConnecting = false;
-    std::uint8_t FCode = 0;
-    bool FConnected = false;
-    std::string FBufferStr;
-    std::string FNewAccount;
     TuTreeView* TreeView = nullptr;
     QTimer FTimer;
     QTimer FServerListTimer;

@@ -10,15 +10,11 @@
 #include "launcher/core/app/ClientApp.h"
 #include "launcher/core/app/GameFolder.h"
 #include "launcher/core/app/LauncherState.h"
-#include "launcher/core/app/MiniClientPackage.h"
 #include "launcher/core/app/SingleInstance.h"
-#include "launcher/core/launch/ClientSettings.h"
-#include "launcher/core/launch/MiniResService.h"
-#include "launcher/core/launch/gui/GameLaunchWiring.h"
+#include "launcher/core/app/LauncherServices.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
-#include "launcher/serverlist/wiring/ServerListServices.h"
 #include "launcher/ui/MainForm.h"
 #include "launcher/ui/skin/SkinData.h"
 #include "platform/Paths.h"
@@ -44,15 +40,22 @@ void BringToFront(QWidget* window) {
 }
 
 // With TORVANE_SCREENSHOT set (a PNG file name), the window is saved there once the start-up
-// check has filled it, and the launcher closes: for demonstrations and documentation.
-void SaveWindowAndQuitIfAsked(QWidget& window) {
+// check has ended, and the launcher closes: for demonstrations and documentation.
+void SaveWindowAndQuitIfAsked(TuClientApp& controller, QWidget& window) {
     const char* file = std::getenv("TORVANE_SCREENSHOT");
     if (file == nullptr || *file == '\0') return;
-    QTimer::singleShot(500, &window, [&window, name = QString::fromLocal8Bit(file)] {
-        if (!window.grab().save(name, "PNG"))
-            TLogger::AddLog("cannot save the window picture " + name.toStdString(), llError);
-        QCoreApplication::quit();
-    });
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, &window,
+                     [poll, &controller, &window, name = QString::fromLocal8Bit(file)] {
+                         if (controller.CheckVer()) return;
+                         poll->stop();
+                         QTimer::singleShot(500, &window, [&window, name] {
+                             if (!window.grab().save(name, "PNG"))
+                                 TLogger::AddLog("cannot save the window picture", llError);
+                             QCoreApplication::quit();
+                         });
+                     });
+    poll->start(200);
 }
 
 // Stops a started forwarding library before the process ends: its threads would otherwise
@@ -82,26 +85,10 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     if (WithDelimiter(platform::ExecutableDir().string()) == LauncherState().GameDir) {
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
     }
-    TDownLoaderManager miniRes;
-    miniRes.m_GameDir = LauncherState().GameDir;
-    TMiniResServiceOf<TDownLoaderManager> miniResService(miniRes);
-    TMiniClientPackage miniClientPackage(miniRes);
-    TGameLaunchWiring launch(controller, LauncherState(), &miniResService,
-                             SettingsFileName(TuClientApp::Title()));
-    TServerListServices::TOptions listOptions;
-    listOptions.hooks.readClientSettings = [&launch] { launch.LoadClientSettings(); };
-    TServerListServices serverList(controller, LauncherState(), miniClientPackage,
-                                   std::move(listOptions));
-    serverList.BindHooks();
-    controller.hooks.startupCheck = [&serverList, &controller] {
-        serverList.retrieval.CheckServerInfo();
-        controller.FinishCheckVer();
-        if (controller.MainForm() != nullptr) SaveWindowAndQuitIfAsked(*controller.MainForm());
-    };
-    TMainFormBindings bindings = controller.Bindings();
-    serverList.Bind(bindings);
-
+    TLauncherServices services(controller);
     TMainForm form(platform::GetColorDepth() == 32);
+    TMainFormBindings bindings = controller.Bindings();
+    services.Bind(bindings);
     LoadSkin(form, bindings);
     controller.SetMainForm(&form);
     instance.Listen([&form] {
@@ -111,11 +98,12 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     controller.hooks.bindImageKeyLibrary = BindImageKeyLibrary;
     controller.InitPakDll();
     controller.Open();
+    SaveWindowAndQuitIfAsked(controller, form);
     QTimer clientWatch;
     QObject::connect(&clientWatch, &QTimer::timeout, &controller, &TuClientApp::WatchClients);
     clientWatch.start(1000);
     int result = app.exec();
-    miniRes.BoardCastIdent(MINI_LAUNCHER_CLOSE);
+    services.resManager.BoardCastIdent(MINI_LAUNCHER_CLOSE);
     StopForwarding(controller.Shield());
     controller.SetMainForm(nullptr);
     StopLogger();

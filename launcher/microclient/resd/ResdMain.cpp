@@ -6,15 +6,16 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
+#include "launcher/core/TextLines.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
 #include "launcher/microclient/HttpFetcher.h"
 #include "launcher/microclient/MiniVerFormat.h"
+#include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/RetryDelay.h"
 #include "launcher/microclient/resd/ResdOptions.h"
 #include "launcher/microclient/uMiniResDownloader.h"
@@ -26,13 +27,9 @@ using torvane::resd::TResdOptions;
 constexpr int kPackageAttempts = 6;
 
 std::vector<std::string> ReadLines(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot read " + file);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
+    torvane::ForEachTrimmedLine(torvane::ReadWholeFile(file),
+                                [&lines](std::string_view line, int) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -47,9 +44,8 @@ void LoadPackage(torvane::TDownLoaderManager& manager, const TResdOptions& optio
         bool fetched = false;
         for (int attempt = 0; attempt < kPackageAttempts && !fetched; ++attempt) {
             if (attempt > 0)
-                std::this_thread::sleep_for(
-                    std::chrono::milliseconds(torvane::RetryDelayMs(
-                        static_cast<std::uint16_t>(attempt))));
+                std::this_thread::sleep_for(std::chrono::milliseconds(
+                    torvane::RetryDelayMs(static_cast<std::uint16_t>(attempt))));
             fetched = fetcher.Get(url, body, error);
         }
         if (!fetched) throw std::runtime_error("cannot fetch " + url + ": " + error);

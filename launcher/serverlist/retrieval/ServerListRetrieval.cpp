@@ -16,6 +16,7 @@
 #include "launcher/serverlist/retrieval/ResourcePaths.h"
 #include "launcher/serverlist/retrieval/ServerListAddresses.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
+#include "launcher/update/UpdateSection.h"
 #include "platform/Paths.h"
 
 namespace torvane {
@@ -182,7 +183,10 @@ bool TServerListRetrieval::FetchServerList(std::string_view label, const std::st
 void TServerListRetrieval::LoadServerInfo(std::string_view body) {
     FServerInfo.Clear();
     int timer = kDefaultRefreshSeconds;
-    FServerInfo.LoadFromStringNEW(FromAnsiReplacing(body), timer);
+    const std::string document = FromAnsiReplacing(body);
+    FServerInfo.LoadFromStringNEW(document, timer);
+    // A malformed update section fails the document like any other error in it.
+    LoadUpdateSection(FServerInfo, document);
     // An interval of zero or less would refresh without pause; such a document gets the
     // default interval instead.
     if (timer <= 0) timer = kDefaultRefreshSeconds;

@@ -1,0 +1,57 @@
+#include "launcher/core/app/LauncherServices.h"
+
+#include "launcher/core/app/ClientApp.h"
+#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/launch/ClientSettings.h"
+#include "launcher/imagelib/WzlMerge.h"
+#include "launcher/update/HttpClient.h"
+#include "platform/Paths.h"
+
+namespace torvane {
+
+TLauncherServices::TLauncherServices(TuClientApp& controller)
+    : controller_(controller),
+      package_(resManager),
+      service_(resManager),
+      launch_(controller, LauncherState(), &service_, SettingsFileName(TuClientApp::Title())),
+      serverList_(controller, LauncherState(), package_, ServerListOptions()),
+      updateHost_(controller, [this] { return serverList_.retrieval.CheckServerInfo(); }) {
+    resManager.m_GameDir = LauncherState().GameDir;
+    serverList_.BindHooks();
+    controller_.hooks.startupCheck = [this] { StartUpdateFlow(); };
+}
+
+TLauncherServices::~TLauncherServices() {
+    updateHost_.Close();
+    AbortDownloads();
+    updateFlow_.reset();
+    controller_.hooks = {};
+}
+
+TServerListServices::TOptions TLauncherServices::ServerListOptions() {
+    TServerListServices::TOptions options;
+    options.hooks.readClientSettings = [this] { launch_.LoadClientSettings(); };
+    options.hooks.loadPakPasswordList = [](const std::vector<std::string>& lines,
+                                           const std::string& resourceDir) {
+        LoadPakPasswordList(lines, resourceDir);
+    };
+    return options;
+}
+
+void TLauncherServices::Bind(TMainFormBindings& bindings) {
+    serverList_.Bind(bindings);
+}
+
+void TLauncherServices::StartUpdateFlow() {
+    TUpdateFlowState state;
+    state.ServerInfo = &controller_.ServerInfo();
+    state.FileDownManager = &fileDownManager_;
+    state.GameDir = LauncherState().GameDir;
+    state.ResourceDir = LauncherState().ResourceDir;
+    state.LauncherPath = platform::ExecutablePath();
+    state.CurrentResourceDir = [this] { return updateHost_.ResourceDir(); };
+    updateFlow_ = std::make_unique<TUpdateFlow>(updateHost_, std::move(state));
+    updateFlow_->Start();
+}
+
+}  // namespace torvane
