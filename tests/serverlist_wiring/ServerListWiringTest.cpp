@@ -58,7 +58,8 @@ TEST(ServerListWindow, FillsTheControlsOfTheWindow) {
     EXPECT_EQ(changes, 0);  // filling selects without a change event
     EXPECT_EQ(ServerOfComboEntry(*servers, 1), &info.ServerList.Items(1));
     EXPECT_EQ(ServerCombobox(window), servers);
-    EXPECT_EQ(resolutions->count(), 1);
+    EXPECT_EQ(resolutions->count(), 17);  // the resolution table replaces what was there
+    EXPECT_EQ(resolutions->currentIndex(), TLauncherState{}.ResolutionIndex);
     EXPECT_FALSE(windowed->isChecked());
     EXPECT_EQ(home->URL, "http://home.example/");
     EXPECT_TRUE(home->isEnabled());

@@ -4,6 +4,8 @@
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/imagelib/WzlMerge.h"
+#include "launcher/ui/MainForm.h"
+#include "launcher/ui/SkinControls.h"
 #include "launcher/update/HttpClient.h"
 #include "platform/Paths.h"
 
@@ -40,6 +42,15 @@ TServerListServices::TOptions TLauncherServices::ServerListOptions() {
 
 void TLauncherServices::Bind(TMainFormBindings& bindings) {
     serverList_.Bind(bindings);
+    bindings.fplOnChange = [this](int) {
+        if (TMainForm* form = controller_.MainForm()) {
+            for (TuFplCombobox* box : form->findChildren<TuFplCombobox*>())
+                FPLOnChange(LauncherState(), box->currentText().toStdString());
+        }
+    };
+    bindings.winCheckboxOnClick = [](bool checked) {
+        WinCheckboxOnClick(LauncherState(), checked);
+    };
 }
 
 void TLauncherServices::StartUpdateFlow() {

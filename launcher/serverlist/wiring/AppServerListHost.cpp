@@ -2,6 +2,7 @@
 
 #include "launcher/core/app/ClientApp.h"
 #include "launcher/core/app/LauncherState.h"
+#include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/serverlist/wiring/ServerListWindow.h"
 
 namespace torvane {
@@ -82,6 +83,11 @@ void TAppServerListHost::ReadClientSettings() {
 }
 
 void TAppServerListHost::ApplyServerInfo() {
+    const auto resolutions = ResolutionTable();
+    if (state_.ResolutionIndex < resolutions.size()) {
+        state_.ScreenWidth = resolutions[state_.ResolutionIndex].width;
+        state_.ScreenHeight = resolutions[state_.ResolutionIndex].height;
+    }
     if (TMainForm* form = app_.MainForm())
         ApplyServerInfoToWindow(*form, app_.ServerInfo(), state_);
 }

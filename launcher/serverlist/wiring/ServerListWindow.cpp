@@ -1,9 +1,11 @@
 #include "launcher/serverlist/wiring/ServerListWindow.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <typeinfo>
 
 #include "launcher/core/app/LauncherState.h"
+#include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/ServerListView.h"
 #include "launcher/ui/SkinControls.h"
@@ -56,6 +58,16 @@ void FillCombo(TuServerCombobox& box, const TServerList& servers) {
     box.setCurrentIndex(box.count() > 0 ? 0 : -1);
 }
 
+// The resolution table in its order, the entry at `index` selected (none above the table).
+// Filling raises no change events: the launcher state is set by the caller.
+void FillResolutions(QComboBox& box, int index) {
+    const QSignalBlocker quiet(box);
+    box.clear();
+    for (const TResolution& resolution : ResolutionTable())
+        box.addItem(QString::fromUtf8(resolution.text.data(), qsizetype(resolution.text.size())));
+    box.setCurrentIndex(index < box.count() ? index : -1);
+}
+
 }  // namespace
 
 void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo,
@@ -72,6 +84,9 @@ void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo,
         FillTree(*tree, serverInfo.ServerList);
     for (TuServerCombobox* box : ControlsOf<TuServerCombobox>(window, true)) {
         FillCombo(*box, serverInfo.ServerList);
+    }
+    for (TuFplCombobox* box : ControlsOf<TuFplCombobox>(window, true)) {
+        FillResolutions(*box, state.ResolutionIndex);
     }
     for (TuWindowCheckBox* box : ControlsOf<TuWindowCheckBox>(window, true)) {
         box->setChecked(!state.WindowFlag);
