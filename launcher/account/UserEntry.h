@@ -7,24 +7,24 @@
 #include <cstdint>
 
 #include "launcher/account/Grobal2.h"
-#include "launcher/account/ShortString.h"
+#include "launcher/account/WireShortString.h"
 
 namespace torvane {
 
 #pragma pack(push, 1)
 struct TUserEntry {
-    TShortString<32> sAccount;
-    TShortString<32> sPassword;
-    TShortString<20> sUserName;
-    TShortString<14> sSSNo;
-    TShortString<14> sPhone;
-    TShortString<20> sQuiz;
-    TShortString<12> sAnswer;
-    TShortString<40> sEMail;
-    TShortString<20> sQuiz2;
-    TShortString<12> sAnswer2;
-    TShortString<10> sBirthDay;
-    TShortString<13> sMobilePhone;
+    TWireShortString<32> sAccount;
+    TWireShortString<32> sPassword;
+    TWireShortString<20> sUserName;
+    TWireShortString<14> sSSNo;
+    TWireShortString<14> sPhone;
+    TWireShortString<20> sQuiz;
+    TWireShortString<12> sAnswer;
+    TWireShortString<40> sEMail;
+    TWireShortString<20> sQuiz2;
+    TWireShortString<12> sAnswer2;
+    TWireShortString<10> sBirthDay;
+    TWireShortString<13> sMobilePhone;
     std::int16_t wIDDay = 0;
     std::int32_t nIDMinute = 0;
 };

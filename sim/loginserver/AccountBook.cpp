@@ -30,7 +30,7 @@ bool IsUsableText(std::string_view text, std::size_t capacity) {
 }
 
 template <std::size_t Q, std::size_t A>
-bool PairMatches(const TShortString<Q>& quiz, const TShortString<A>& answer,
+bool PairMatches(const TWireShortString<Q>& quiz, const TWireShortString<A>& answer,
                  std::string_view sentQuiz, std::string_view sentAnswer) {
     if (quiz.Text().empty() && answer.Text().empty()) return false;  // never a free pass
     return quiz.Text() == sentQuiz.substr(0, Q) && answer.Text() == sentAnswer.substr(0, A);

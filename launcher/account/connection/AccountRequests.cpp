@@ -8,7 +8,7 @@ namespace torvane {
 namespace {
 
 template <std::size_t Capacity>
-void Put(TShortString<Capacity>& field, std::string_view utf8) {
+void Put(TWireShortString<Capacity>& field, std::string_view utf8) {
     field.Assign(FitAnsi(utf8, Capacity));
 }
 

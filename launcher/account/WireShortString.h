@@ -10,7 +10,7 @@
 namespace torvane {
 
 template <std::size_t Capacity>
-struct TShortString {
+struct TWireShortString {
     static_assert(Capacity > 0 && Capacity < 256);
 
     std::uint8_t Length = 0;

@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-#include "launcher/account/ShortString.h"
+#include "launcher/account/WireShortString.h"
 
 namespace torvane {
 namespace {
 
-TEST(TShortString, CutsLongTextsToItsCapacity) {
+TEST(TWireShortString, CutsLongTextsToItsCapacity) {
     const struct {
         std::string_view text, stored;
     } cases[] = {{"", ""}, {"abcd", "abcd"}, {"abcdefgh", "abcdefgh"}, {"abcdefghij", "abcdefgh"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        TShortString<8> field;
+        TWireShortString<8> field;
         std::memset(field.Chars, 'x', sizeof field.Chars);
         field.Assign(c.text);
         EXPECT_EQ(field.Length, c.stored.size());
@@ -23,8 +23,8 @@ TEST(TShortString, CutsLongTextsToItsCapacity) {
     }
 }
 
-TEST(TShortString, ReadsALengthBeyondItsCapacityAsTheCapacity) {
-    TShortString<4> field;
+TEST(TWireShortString, ReadsALengthBeyondItsCapacityAsTheCapacity) {
+    TWireShortString<4> field;
     field.Assign("abcd");
     field.Length = 255;
     EXPECT_EQ(field.Text(), "abcd");
