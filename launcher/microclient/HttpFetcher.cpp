@@ -1,16 +1,13 @@
 #include "launcher/microclient/HttpFetcher.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
 #include <stdexcept>
+
+#include "common/http/BrowserUserAgent.h"
+#include "common/http/CurlEasy.h"
 
 namespace torvane {
 
 namespace {
-
-constexpr const char* kUserAgent =
-    "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
 
 struct Transfer {
     std::string* body;
@@ -29,17 +26,17 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->cancelled->load() ? 1 : 0;
 }
 
+// A site that stalls fails after 30 s below 1 byte/s, and the request is retried.
+constexpr TCurlLimits kLimits{.MaxRedirects = 5, .ConnectTimeoutSeconds = 15, .StallSeconds = 30};
+
 }  // namespace
 
-THttpFetcher::THttpFetcher() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    curl_ = curl_easy_init();
+THttpFetcher::THttpFetcher() : curl_(NewCurlHandle().release()) {
     if (!curl_) throw std::runtime_error("cannot create an HTTP client");
 }
 
 THttpFetcher::~THttpFetcher() {
-    curl_easy_cleanup(curl_);
+    curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
 bool THttpFetcher::Get(const std::string& url, std::string& body, std::string& error) {
@@ -51,27 +48,10 @@ bool THttpFetcher::Get(const std::string& url, std::string& body, std::string& e
     CURL* curl = static_cast<CURL*>(curl_);
     curl_easy_reset(curl);  // keeps the connection cache
     Transfer transfer{&body, &cancelled_};
-    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    // A site that stalls fails after 30 s below 1 byte/s, and the request is retried.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    const TCurlHeaders headers = NoCacheHeaders();
+    ConfigureGet(curl, url,
+                 {kBrowserUserAgent, headers.get(), kLimits, {WriteBody, Progress, &transfer}});
     const CURLcode result = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK) {

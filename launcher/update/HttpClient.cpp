@@ -1,11 +1,10 @@
 #include "launcher/update/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cstdio>
 #include <memory>
 
+#include "common/http/CurlEasy.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -13,15 +12,9 @@ namespace {
 
 std::atomic<bool> gAborted{false};
 
-constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStallSeconds = 60;
+constexpr TCurlLimits kLimits{.MaxRedirects = 5, .ConnectTimeoutSeconds = 30, .StallSeconds = 60};
 // Text pages are small; a larger one is not a page the tools know.
 constexpr std::size_t kTextLimit = 16u << 20;
-
-struct TCurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using TCurl = std::unique_ptr<CURL, TCurlDeleter>;
 
 struct TFileDeleter {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -79,36 +72,22 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return gAborted.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-TCurl NewRequest(const std::string& url, TTransfer& transfer) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    TCurl handle(initialised ? curl_easy_init() : nullptr);
+TCurlHandle NewRequest(const std::string& url, TTransfer& transfer) {
+    TCurlHandle handle = NewCurlHandle();
     if (!handle) throw EHttpError("cannot start an HTTP request for " + url);
-    CURL* h = handle.get();
-    transfer.Handle = h;
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUpdateUserAgent);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    transfer.Handle = handle.get();
+    ConfigureGet(handle.get(), url,
+                 {kUpdateUserAgent, nullptr, kLimits, {OnBody, OnProgress, &transfer}});
+    curl_easy_setopt(handle.get(), CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERDATA, &transfer);
     return handle;
 }
 
 // Runs the request and returns its status; throws EHttpError naming the address and the reason.
 long Perform(const std::string& url, TTransfer& transfer) {
     if (gAborted.load()) throw EHttpError(url + ": downloads were stopped");
-    TCurl handle = NewRequest(url, transfer);
+    TCurlHandle handle = NewRequest(url, transfer);
     CURLcode result = curl_easy_perform(handle.get());
     if (transfer.WriteFailed) throw EHttpError(url + ": cannot write the received data");
     if (result != CURLE_OK) throw EHttpError(url + ": " + curl_easy_strerror(result));

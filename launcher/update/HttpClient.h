@@ -14,12 +14,12 @@
 #include <string>
 
 #include "common/MD5.h"
+#include "common/http/BrowserUserAgent.h"
 
 namespace torvane {
 
 // Every request of the update tools announces itself as this browser.
-inline constexpr const char* kUpdateUserAgent =
-    "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
+inline constexpr const char* kUpdateUserAgent = kBrowserUserAgent;
 
 class EHttpError : public std::runtime_error {
 public:

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/http/BrowserUserAgent.h"
+
 namespace torvane {
 
 // A GET that did not return a body: the reason in the message.
@@ -20,8 +22,6 @@ enum THttpClientKind {
     hcPlain,    // the HTTP client's defaults (PAK password list, item files)
 };
 
-inline constexpr const char* kBrowserUserAgent =
-    "Mozilla/5.0 (Windows NT 5.1; rv:8.0) Gecko/20100101 Firefox/8.0";
 inline constexpr const char* kPlainUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 // Documents and packages beyond this size are refused rather than held in memory.
