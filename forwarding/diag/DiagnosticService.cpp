@@ -1,6 +1,5 @@
 #include "forwarding/diag/DiagnosticService.h"
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,16 +28,6 @@ void receiveOnceAndClose(int connection) {
     ::close(connection);
 }
 
-bool bindLoopback(int fd, uint16_t port) {
-    const int reuse = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(kLoopback);
-    return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-}
-
 }  // namespace
 
 struct DiagnosticService::Shared {
@@ -61,7 +50,7 @@ bool DiagnosticService::Shared::openListener(uint16_t port) {
         setNoDelay(fd, true);
         setKeepAlive(fd, 5000, 300);
     }
-    while (!bindLoopback(fd, port))
+    while (!bindReusable(fd, kLoopback, port))
         if (closing.waitFor(kBindRetryMs)) return false;
     std::lock_guard guard(lock);
     if (closing.isSet() || ::listen(fd, kBacklog) != 0) return false;

@@ -1,7 +1,5 @@
 #include "forwarding/net/ListenSever.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,15 +34,9 @@ Result ListenSever::startListening() {
     setNoDelay(fd, noDelay != 0);
     if (Result r = setKeepAlive(fd, keepAliveTime, keepAliveInterval); !r.ok)
         return fail("setKeepAlive WSAIoctl error:", r.code);
-    const int reuse = 1;  // a port left in TIME_WAIT is free, as a new listener expects
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(listenPort);
-    if (inet_pton(AF_INET, listenIp.c_str(), &address.sin_addr) != 1)
-        return fail("bind error:", EINVAL);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return fail("bind error:", errno);
+    const std::optional<uint32_t> ip = parseDottedAddress(listenIp);
+    if (!ip) return fail("bind error:", EINVAL);
+    if (!bindReusable(fd, *ip, listenPort)) return fail("bind error:", errno);
     if (::listen(fd, kBacklog) != 0) return fail("listen error:", errno);
     return Result::success();
 }

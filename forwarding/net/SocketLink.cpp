@@ -1,6 +1,5 @@
 #include "forwarding/net/SocketLink.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,12 +59,10 @@ Result SocketLink::connect(const std::string& ip, uint16_t port) {
     peerPort_ = port;
     if (Result r = applyKeepAlive(); !r.ok) return r;
     setNoDelay(fd_, noDelay != 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1)
+    const std::optional<uint32_t> address = parseDottedAddress(ip);
+    if (!address)
         return Result::failure("connect err. lastErr:" + std::to_string(EINVAL), EINVAL);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (!connectTo(fd_, *address, port))
         return Result::failure("connect err. lastErr:" + std::to_string(errno), errno);
     return Result::success();
 }

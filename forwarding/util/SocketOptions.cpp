@@ -14,6 +14,14 @@ namespace {
 int wholeSeconds(int32_t ms) {
     return ms <= 1000 ? 1 : (ms + 999) / 1000;
 }
+
+sockaddr_in ipv4Address(uint32_t ip, uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(ip);
+    return address;
+}
 }  // namespace
 
 Result setKeepAlive(int fd, int32_t idleMs, int32_t intervalMs) {
@@ -49,15 +57,23 @@ std::optional<uint32_t> parseDottedAddress(const std::string& text) {
     return ntohl(address.s_addr);
 }
 
+bool bindReusable(int fd, uint32_t ip, uint16_t port) {
+    const int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    const sockaddr_in address = ipv4Address(ip, port);
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool connectTo(int fd, uint32_t ip, uint16_t port) {
+    const sockaddr_in address = ipv4Address(ip, port);
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
 int connectTcp(uint32_t ip, uint16_t port, void (*configure)(int fd)) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     if (configure) configure(fd);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(ip);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (!connectTo(fd, ip, port)) {
         const int error = errno;
         ::close(fd);
         errno = error;

@@ -1,4 +1,4 @@
-// Internal. Small socket helpers shared by the socket engine, the
+// Internal. Small socket helpers shared by the socket engine, the listeners, the
 // configuration-server request and the diagnostic service. Safe from any thread.
 #pragma once
 
@@ -20,6 +20,13 @@ void setSendReceiveTimeouts(int fd, int32_t ms);
 // IPv4 address as a number with the first octet in the most significant byte.
 std::string dottedAddress(uint32_t ip);
 std::optional<uint32_t> parseDottedAddress(const std::string& text);
+
+// Binds fd to ip:port with SO_REUSEADDR on, so a port left in TIME_WAIT is free for a new
+// listener. False with errno set when the bind fails.
+bool bindReusable(int fd, uint32_t ip, uint16_t port);
+
+// Connects fd to ip:port; false with errno set when connect fails.
+bool connectTo(int fd, uint32_t ip, uint16_t port);
 
 // Blocking TCP connect to a numeric address; returns the connected socket or
 // -1 with errno set. `configure` runs on the fresh socket before connecting.

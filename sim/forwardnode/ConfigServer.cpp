@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forwarding/config/ConfigFormat.h"
+#include "forwarding/util/SocketOptions.h"
 
 namespace torvane::sim {
 
@@ -22,15 +23,10 @@ ConfigServer::~ConfigServer() {
 
 morvex::Result ConfigServer::start() {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int reuse = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port_);
-    address.sin_addr.s_addr = htonl(ip_);
-    socklen_t size = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 8) != 0)
+    if (!morvex::bindReusable(fd_, ip_, port_) || ::listen(fd_, 8) != 0)
         return morvex::Result::failure("bind error:" + std::to_string(errno), errno);
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
     port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
