@@ -60,8 +60,7 @@ Result SocketLink::connect(const std::string& ip, uint16_t port) {
     if (Result r = applyKeepAlive(); !r.ok) return r;
     setNoDelay(fd_, noDelay != 0);
     const std::optional<uint32_t> address = parseDottedAddress(ip);
-    if (!address)
-        return Result::failure("connect err. lastErr:" + std::to_string(EINVAL), EINVAL);
+    if (!address) return Result::failure("connect err. lastErr:" + std::to_string(EINVAL), EINVAL);
     if (!connectTo(fd_, *address, port))
         return Result::failure("connect err. lastErr:" + std::to_string(errno), errno);
     return Result::success();

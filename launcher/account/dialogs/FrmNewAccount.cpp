@@ -1,53 +1,43 @@
 #include "launcher/account/dialogs/FrmNewAccount.h"
 
-#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "launcher/account/UserEntry.h"
 #include "launcher/account/connection/AccountRequests.h"
-#include "launcher/account/dialogs/AccountFormFields.h"
 
 namespace torvane {
 
 TFrmNewAccount::TFrmNewAccount(IAccountRequests& requests, IAccountPrompts& prompts,
                                TTickClock clock, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      requests_(requests),
-      prompts_(prompts),
-      clock_(std::move(clock)) {
-    setObjectName("FrmNewAccount");
-    setWindowTitle("注册新帐号");
-    setFixedSize(268, 367);
-    auto* grid = new QGridLayout;
-    int row = 0;
-    const auto field = [&](const TFieldLayout& layout) { return AddField(this, grid, row++, layout); };
-    EditAccount = field({"EditAccount", "注册帐号", 10, false,
-                         "[用户]也称：帐户,帐号,ID可以是字符,数字的组合,ID必须至少有4位。"});
-    EditPassword = field({"EditPassword", "帐号密码", 10, true,
-                          "您的密码可以是字符及数字的组合，密码的最少长度是4位。"});
-    EditConfirm = field({"EditConfirm", "确认密码", 10, true, "再次输入密码以确认。"});
-    EditYourName = field({"EditYourName", "你的名字", 10, false,
-                          "请输入您的全名，请正确输入,这是你找回密码的依据之一。"});
-    EditBirthDay = field({"EditBirthDay", "你的生日", 10, false,
-                          "请输入您的生日例如：1981/02/22 这是你找回密码的依据之一。"});
-    EditQuiz1 = field({"EditQuiz1", "问题  一", 10, false,
-                       "请输入一个找回密码的提示问题,这是你找回密码的依据之一."});
-    EditAnswer1 = field({"EditAnswer1", "答案  一", 10, false, "请输入上面问题的答案。"});
-    EditQuiz2 = field(
+    : TAccountForm({"FrmNewAccount",
+                    "注册新帐号",
+                    {268, 367},
+                    Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint},
+                   requests, prompts, std::move(clock), parent) {
+    EditAccount = AddFieldRow({"EditAccount", "注册帐号", 10, false,
+                               "[用户]也称：帐户,帐号,ID可以是字符,数字的组合,ID必须至少有4位。"});
+    EditPassword = AddFieldRow({"EditPassword", "帐号密码", 10, true,
+                                "您的密码可以是字符及数字的组合，密码的最少长度是4位。"});
+    EditConfirm = AddFieldRow({"EditConfirm", "确认密码", 10, true, "再次输入密码以确认。"});
+    EditYourName = AddFieldRow({"EditYourName", "你的名字", 10, false,
+                                "请输入您的全名，请正确输入,这是你找回密码的依据之一。"});
+    EditBirthDay = AddFieldRow({"EditBirthDay", "你的生日", 10, false,
+                                "请输入您的生日例如：1981/02/22 这是你找回密码的依据之一。"});
+    EditQuiz1 = AddFieldRow({"EditQuiz1", "问题  一", 10, false,
+                             "请输入一个找回密码的提示问题,这是你找回密码的依据之一."});
+    EditAnswer1 = AddFieldRow({"EditAnswer1", "答案  一", 10, false, "请输入上面问题的答案。"});
+    EditQuiz2 = AddFieldRow(
         {"EditQuiz2", "问题  二", 20, false, "请输入第二个密码提示问题,这是你找回密码的依据之一."});
-    EditAnswer2 = field({"EditAnswer2", "答案  二", 10, false, "请输入上面问题的答案。"});
-    EditEMail = field({"EditEMail", "邮箱地址", 255, false, "请输入您的EMAIL地址便于与您联系。"});
-    EditPoer = field({"EditPoer", "身份证号", 10, false, "请输入您个人的身份证件号码。"});
+    EditAnswer2 = AddFieldRow({"EditAnswer2", "答案  二", 10, false, "请输入上面问题的答案。"});
+    EditEMail =
+        AddFieldRow({"EditEMail", "邮箱地址", 255, false, "请输入您的EMAIL地址便于与您联系。"});
+    EditPoer = AddFieldRow({"EditPoer", "身份证号", 10, false, "请输入您个人的身份证件号码。"});
     EditPoer->setText("0123456");
     EditPoer->setEnabled(false);
     ButtonOK = AddButton(this, "ButtonOK", "注册");
     clButton = AddButton(this, "clButton", "关闭");
-    grid->addWidget(ButtonOK, row, 0);
-    grid->addWidget(clButton, row, 1);
-    setLayout(grid);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    AddButtonRow(ButtonOK, clButton);
     connect(clButton, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -2,20 +2,15 @@
 // GUI thread only.
 #pragma once
 
-#include <QDialog>
 #include <optional>
 
-#include "launcher/account/dialogs/AccountPrompts.h"
-
-class QLineEdit;
-class QPushButton;
+#include "launcher/account/dialogs/AccountForm.h"
 
 namespace torvane {
 
-class IAccountRequests;
 class TServerInfo;
 
-class TFrmNewAccount : public QDialog {
+class TFrmNewAccount : public TAccountForm {
 public:
     static constexpr std::uint32_t kRequestIntervalMs = 5000;
 
@@ -26,7 +21,7 @@ public:
     // Empties every field but the birthday, which gets its example date. The server
     // information is not used.
     void Initializa(const TServerInfo* AServerInfo = nullptr);
-    void ButtonOKClick();
+    void ButtonOKClick() override;
 
     QLineEdit *EditAccount, *EditPassword, *EditConfirm, *EditYourName, *EditBirthDay;
     QLineEdit *EditQuiz1, *EditAnswer1, *EditQuiz2, *EditAnswer2, *EditEMail, *EditPoer;
@@ -35,9 +30,6 @@ public:
 private:
     void Refuse(QLineEdit* field, const char* message);
 
-    IAccountRequests& requests_;
-    IAccountPrompts& prompts_;
-    TTickClock clock_;
     std::optional<std::uint32_t> lastRequestTick_;  // none before the first request
 };
 

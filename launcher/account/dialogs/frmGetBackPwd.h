@@ -1,19 +1,13 @@
 // Public. The recover-password form. GUI thread only.
 #pragma once
 
-#include <QDialog>
 #include <optional>
 
-#include "launcher/account/dialogs/AccountPrompts.h"
-
-class QLineEdit;
-class QPushButton;
+#include "launcher/account/dialogs/AccountForm.h"
 
 namespace torvane {
 
-class IAccountRequests;
-
-class TfrmGetBackPwd : public QDialog {
+class TfrmGetBackPwd : public TAccountForm {
 public:
     static constexpr std::uint32_t kRequestIntervalMs = 10000;
 
@@ -23,17 +17,12 @@ public:
 
     // Enables ButtonOK and empties the seven fields.
     void FormCreate();
-    void ButtonOKClick();
+    void ButtonOKClick() override;
 
     QLineEdit *EditAccount, *EditBirthDay, *EditQuiz1, *EditAnswer1, *EditQuiz2, *EditAnswer2;
     QLineEdit* EditPassword;  // read-only: the recovered password appears here
     QPushButton *ButtonOK, *btnCancel;
     std::optional<std::uint32_t> dwOKTick;
-
-private:
-    IAccountRequests& requests_;
-    IAccountPrompts& prompts_;
-    TTickClock clock_;
 };
 
 }  // namespace torvane
