@@ -10,21 +10,16 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "common/MD5.h"
 #include "common/http/BrowserUserAgent.h"
+#include "common/http/HttpError.h"
 
 namespace torvane {
 
 // Every request of the update tools announces itself as this browser.
 inline constexpr const char* kUpdateUserAgent = kBrowserUserAgent;
-
-class EHttpError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct THttpEvents {
     // Once the headers are in: the announced content length, -1 when none was given.

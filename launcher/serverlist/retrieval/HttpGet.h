@@ -4,18 +4,12 @@
 
 #include <atomic>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
 #include "common/http/BrowserUserAgent.h"
+#include "common/http/HttpError.h"
 
 namespace torvane {
-
-// A GET that did not return a body: the reason in the message.
-class EHttpError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum THttpClientKind {
     hcBrowser,  // the browser agent text and no-cache, as the document requests send
