@@ -26,6 +26,13 @@ struct TStandInOptions {
     bool WaitForClose = false;
 };
 
+// A notice of a kind the client does not act on (the launcher's own, such as its speed
+// monitor's findings).
+struct TNoticeSeen {
+    std::int32_t Ident = 0;
+    std::string Text;
+};
+
 struct TStandInReport {
     int Asked = 0;
     int Correct = 0;
@@ -34,6 +41,7 @@ struct TStandInReport {
     int Refreshes = 0;
     int FilesReady = 0;
     bool LauncherClosed = false;
+    std::vector<TNoticeSeen> OtherNotices;
     std::vector<std::string> Problems;
     std::chrono::milliseconds Elapsed{0};
 
