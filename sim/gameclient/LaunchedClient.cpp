@@ -35,6 +35,10 @@ int RunOptions(const TLaunchBlockFields& fields) {
             arguments.push_back(std::move(word));
         TStandInOptions options = ParseStandInArguments(arguments);
         options.Port = static_cast<std::uint16_t>(fields.ListenPort);
+        // A client waiting for the launcher's close says early that everything arrived.
+        options.AllAnswered = [&](const TStandInReport& answered) {
+            if (options.WaitForClose) WriteText(summaryFile, SummaryText(answered));
+        };
         const TStandInReport report = RunStandInClient(options);
         WriteText(summaryFile, SummaryText(report));
         return report.Passed() ? 0 : 1;

@@ -72,7 +72,11 @@ TStandInOptions ParseStandInArguments(const std::vector<std::string>& arguments)
         const auto take = takes.find(arg);
         if (take == takes.end()) throw std::invalid_argument("unknown option " + arg);
         if (i + 1 >= arguments.size()) throw std::invalid_argument(arg + " needs a value");
-        take->second(arguments[++i]);
+        try {
+            take->second(arguments[++i]);
+        } catch (const std::logic_error&) {  // a number option's value that is no number
+            throw std::invalid_argument(arg + " wants a number, not " + arguments[i]);
+        }
     }
     const int sources = !from.script.empty() + !from.all.empty() + (from.random > 0);
     if (options.GameDir.empty() || options.ReferenceDir.empty() || sources != 1)
@@ -90,9 +94,14 @@ std::vector<std::string> ReadOptionsFile(const std::filesystem::path& file) {
     if (!in) throw std::runtime_error("cannot read " + file.string());
     std::vector<std::string> words;
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with('#')) continue;
-        std::istringstream split(line);
-        for (std::string word; split >> word;) words.push_back(word);
+        const auto start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        const auto end = line.find_last_not_of(" \t\r") + 1;
+        const auto gap = line.find_first_of(" \t", start);
+        words.push_back(line.substr(start, std::min(gap, end) - start));
+        if (gap >= end) continue;
+        const auto value = line.find_first_not_of(" \t", gap);
+        words.push_back(line.substr(value, end - value));
     }
     return words;
 }

@@ -23,15 +23,16 @@ inline constexpr std::string_view kStandInUsage =
     "the service names, and checks what arrives against the reference folder (the complete\n"
     "client). Prints a summary; exits 0 when everything arrived correct, 1 otherwise.\n"
     "Started with a launch block, it writes launch-report-<pid>.txt into its folder; when\n"
-    "that folder holds standin-options.txt (the options above, any number per line, without\n"
-    "--game and --port, which come from the folder and the block) and the block asks for\n"
+    "that folder holds standin-options.txt (the options above, one a line, without --game\n"
+    "and --port, which come from the folder and the block) and the block asks for\n"
     "micro-client mode, it then runs them and writes its summary to standin-<pid>.txt.\n";
 
 // Reads the options; throws std::invalid_argument or std::runtime_error with the reason.
 // Binds the key library and loads the PAK passwords an option names.
 TStandInOptions ParseStandInArguments(const std::vector<std::string>& arguments);
 
-// The whitespace-separated words of an options file; lines starting with "#" are comments.
+// The words of an options file: one option a line, its value (blanks included) after the
+// first blank; empty lines and lines starting with "#" are passed over.
 std::vector<std::string> ReadOptionsFile(const std::filesystem::path& file);
 
 // The one-line summary of a run, followed by its problems and other notices, one a line.

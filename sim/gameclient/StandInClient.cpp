@@ -218,6 +218,7 @@ TStandInReport RunStandInClient(const TStandInOptions& options) {
     TSession session(options, report);
     bool open = SendAll(connection, options.Requests);
     auto lastProgress = Clock::now();
+    bool answered = false;
     const auto deadline = start + options.Timeout;
     while (open && !report.LauncherClosed && Clock::now() < deadline &&
            (options.WaitForClose || !session.Done())) {
@@ -226,6 +227,10 @@ TStandInReport RunStandInClient(const TStandInOptions& options) {
         if (!notices.empty()) lastProgress = Clock::now();
         for (const auto& confirmation : session.Handle(notices))
             open = open && connection.Send(confirmation);
+        if (!answered && session.Done()) {
+            answered = true;
+            if (options.AllAnswered) options.AllAnswered(report);
+        }
         if (open && !session.Done() && Clock::now() - lastProgress > options.ResendAfter) {
             open = SendAll(connection, session.Outstanding());
             lastProgress = Clock::now();
