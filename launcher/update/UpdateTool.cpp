@@ -13,10 +13,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The download is a private temporary file; installed, it takes the mode of the file it
+// replaces, or the usual mode of a game file.
+void GiveInstalledMode(const fs::path& source, const fs::path& target) {
+    std::error_code missing;
+    const fs::file_status old = fs::status(target, missing);
+    const fs::perms mode = fs::is_regular_file(old) ? old.permissions()
+                                                     : fs::perms::owner_read |
+                                                           fs::perms::owner_write |
+                                                           fs::perms::group_read |
+                                                           fs::perms::others_read;
+    fs::permissions(source, mode);
+}
+
 // Moves `source` over `target` in one step; across file systems it copies `source` beside
 // `target` first. Either way a failure leaves the old file as it was. Throws
 // std::filesystem::filesystem_error.
 void ReplaceFile(const fs::path& source, const fs::path& target) {
+    GiveInstalledMode(source, target);
     std::error_code moveError;
     fs::rename(source, target, moveError);
     if (!moveError) return;

@@ -3,7 +3,8 @@
 #
 #   sim/demo/world.sh BUILD_DIR WORLD_DIR
 #
-# Makes WORLD_DIR/{client,site,game} and a packed launcher WORLD_DIR/game/torvane, starts
+# Makes WORLD_DIR/{client,site,game}, a packed launcher WORLD_DIR/game/torvane and the
+# options of the stand-in game client it starts (WORLD_DIR/game/standin-options.txt), starts
 # the resource site, the login server and the forwarding node (with its configuration
 # server) in the background, writes their process ids to WORLD_DIR/pids and returns once
 # every one of them answers. The caller stops them (see world_stop in this file's
@@ -74,6 +75,20 @@ s3=网通专区|网通一区|N1|${login_addr%:*}|${login_addr#*:}|0||
 刷新间隔=300
 EOF
 iconv -f UTF-8 -t GBK "$world/serverinfo.utf8" > "$world/site/serverinfo.txt"
+
+# --- what the stand-in game client asks for once the launcher starts it ------------------
+{
+  for i in $(seq 0 29); do echo "image Data\\Hum.wzl $i"; done
+  for i in $(seq 29 -1 0); do echo "image Data\\Items.data $i"; done
+  printf 'file Map\\0.map\nsound Wav\\Hit.wav\n'
+} > "$world/standin-script.txt"
+cat > "$world/game/standin-options.txt" <<EOF
+# read by the stand-in game client the launcher starts (torvane-gameclient --help)
+--reference $world/client
+--script $world/standin-script.txt
+--wait-for-close
+--timeout-s 600
+EOF
 
 # --- the launcher ------------------------------------------------------------------------
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -17,6 +17,7 @@
 
 #include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/MiniResFrameReader.h"
+#include "platform/CodePage.h"
 #include "sim/gameclient/LibraryCheck.h"
 
 namespace torvane::sim {
@@ -68,6 +69,15 @@ private:
     int fd_;
     TMiniResFrameReader reader_;
 };
+
+// A notice's ANSI text as UTF-8; bytes the code page does not know stay as they came.
+std::string ReadableText(const std::string& ansi) {
+    try {
+        return platform::AnsiToUtf8(ansi);
+    } catch (const platform::ConversionError&) {
+        return ansi;
+    }
+}
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -122,9 +132,13 @@ public:
             if (notice.Ident == MINI_LIB_REFRESH) {
                 ++report_.Refreshes;
                 refreshed.emplace(UpperAscii(name), name);
+            } else if (notice.Ident == MINI_FILE_READY) {
+                FileReady(name);
+            } else if (notice.Ident == MINI_LAUNCHER_CLOSE) {
+                report_.LauncherClosed = true;
+            } else {
+                report_.OtherNotices.push_back({notice.Ident, ReadableText(name)});
             }
-            if (notice.Ident == MINI_FILE_READY) FileReady(name);
-            if (notice.Ident == MINI_LAUNCHER_CLOSE) report_.LauncherClosed = true;
         }
         std::vector<TMiniResRequest> confirmations;
         for (const auto& [key, name] : refreshed) confirmations.push_back(LibraryRefreshed(name));
@@ -204,6 +218,7 @@ TStandInReport RunStandInClient(const TStandInOptions& options) {
     TSession session(options, report);
     bool open = SendAll(connection, options.Requests);
     auto lastProgress = Clock::now();
+    bool answered = false;
     const auto deadline = start + options.Timeout;
     while (open && !report.LauncherClosed && Clock::now() < deadline &&
            (options.WaitForClose || !session.Done())) {
@@ -212,6 +227,10 @@ TStandInReport RunStandInClient(const TStandInOptions& options) {
         if (!notices.empty()) lastProgress = Clock::now();
         for (const auto& confirmation : session.Handle(notices))
             open = open && connection.Send(confirmation);
+        if (!answered && session.Done()) {
+            answered = true;
+            if (options.AllAnswered) options.AllAnswered(report);
+        }
         if (open && !session.Done() && Clock::now() - lastProgress > options.ResendAfter) {
             open = SendAll(connection, session.Outstanding());
             lastProgress = Clock::now();

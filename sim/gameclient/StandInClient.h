@@ -6,12 +6,15 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sim/gameclient/ClientScript.h"
 
 namespace torvane::sim {
+
+struct TStandInReport;
 
 struct TStandInOptions {
     std::string Host = "127.0.0.128";
@@ -24,6 +27,15 @@ struct TStandInOptions {
     std::chrono::seconds Timeout{120};
     // Stay connected, confirming reloads, until the service sends its closing notice.
     bool WaitForClose = false;
+    // Called once, when everything asked for has arrived (or turned out wrong).
+    std::function<void(const TStandInReport&)> AllAnswered;
+};
+
+// A notice of a kind the client does not act on (the launcher's own, such as its speed
+// monitor's findings).
+struct TNoticeSeen {
+    std::int32_t Ident = 0;
+    std::string Text;
 };
 
 struct TStandInReport {
@@ -34,6 +46,7 @@ struct TStandInReport {
     int Refreshes = 0;
     int FilesReady = 0;
     bool LauncherClosed = false;
+    std::vector<TNoticeSeen> OtherNotices;
     std::vector<std::string> Problems;
     std::chrono::milliseconds Elapsed{0};
 

@@ -84,8 +84,12 @@ void ResourceSite::Start(const std::string& host, int port) {
     // overflow it and wait for their SYNs to be sent again. The listening socket's backlog
     // is raised after binding; its descriptor is caught when it gets its options.
     int listeningFd = -1;
+    // The library's own options reuse only the port; the address is reused too, so a site
+    // restarts at once on a port whose earlier connections still linger.
     server_->set_socket_options([&listeningFd](int fd) {
         httplib::default_socket_options(fd);
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         listeningFd = fd;
     });
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {

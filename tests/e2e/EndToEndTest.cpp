@@ -1,14 +1,15 @@
-// The demo world on loopback, driven through the controller's wiring as the start-up
-// assembles it: the remote server list, the forwarding library against the node simulator,
-// a server selection connecting to the login server through the forwarded port, an account
-// registration, the micro-client service fed by the selection's version package serving a
-// stand-in game client, and the launcher's close reaching a connected client.
+// The demo world on loopback, driven through the services the launcher assembles around its
+// controller, configured by the demo's packed launcher: the start-up check with the remote
+// server list and the forwarding library against the node simulator, a server selection
+// connecting to the login server through the forwarded port, an account registration, the
+// start button launching the stand-in game client, which is fed by the micro-client service,
+// a speed-monitor finding relayed to it, and the launcher's close reaching it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QTreeWidgetItem>
 #include <csignal>
 #include <cstdlib>
@@ -16,15 +17,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "launcher/core/LauncherConfig.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/app/ClientApp.h"
+#include "launcher/core/app/KernelMonitor.h"
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/app/LauncherServices.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/wiring/ServerListServices.h"
+#include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
-#include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 #include "tests/ui/QtTestApp.h"
 #include "tests/usocket/EventLoopWait.h"
 
@@ -77,15 +78,6 @@ private:
     bool ready_ = false;
 };
 
-// The settings a packed launcher of this world carries.
-TLauncherConfig WorldConfig(bool forwarding) {
-    const std::string site = std::string("http://") + kSite + "/";
-    TLauncherConfig config = test::MakeConfig(site + "serverinfo.txt");
-    config.ShieldEnabled = forwarding ? 1 : 0;
-    test::SetText(config.ShieldUrl, site + "shield.txt");
-    return config;
-}
-
 // A symbol of the started forwarding library, or nullptr.
 template <class Function>
 Function ForwardingExport(TuClientApp& app, const char* name) {
@@ -93,50 +85,53 @@ Function ForwardingExport(TuClientApp& app, const char* name) {
     return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
 }
 
-struct StandInClient {
-    QProcess process;
-    StandInClient(const DemoWorld& world, const fs::path& script, std::uint16_t port,
-                  bool waitForClose) {
-        QStringList arguments{
-            "--game",      QString::fromStdString((world.Dir() / "game").string()),
-            "--reference", QString::fromStdString((world.Dir() / "client").string()),
-            "--script",    QString::fromStdString(script.string()),
-            "--port",      QString::number(port),
-            "--timeout-s", "30"};
-        if (waitForClose) arguments << "--wait-for-close";
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(TORVANE_GAMECLIENT, arguments);
+// A launched client's file in the game folder, once it is there.
+std::string WaitForClientFile(const fs::path& file) {
+    if (!RunEventsUntil([&] { return fs::exists(file); }, kStepLimit)) return {};
+    return ReadFile(file);
+}
+
+// Whether the started client process has ended (it is this process's child).
+bool Ended(pid_t pid) {
+    return waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+// Ends whatever clients the launcher started and the test did not see end.
+struct ClientReaper {
+    ~ClientReaper() {
+        for (const std::string& pid : LauncherState().ClientProcesses) {
+            kill(std::stoi(pid), SIGKILL);
+            waitpid(std::stoi(pid), nullptr, 0);
+        }
+        LauncherState().ClientProcesses.clear();
     }
-    bool Finished() { return process.state() == QProcess::NotRunning; }
-    std::string Output() { return process.readAll().toStdString(); }
 };
 
-TEST(EndToEnd, ListForwardingAccountMicroClientAndClose) {
+TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     test::TestApp();
     DemoWorld world;
     ASSERT_TRUE(world.Ready()) << "the demo world did not start:\n" << world.Log();
     const bool forwarding = world.Forwarding();
+    const fs::path game = world.Dir() / "game";
+    // The client settings file goes to the temporary folder: keep it inside the world.
+    fs::create_directories(world.Dir() / "tmp");
+    setenv("TMPDIR", (world.Dir() / "tmp").c_str(), 1);
+    LauncherState().GameDir = game.string() + "/";  // what the game-folder search settles on
+    ClientReaper reaper;
 
     TuClientApp app;
-    TLauncherState state;
-    state.GameDir = (world.Dir() / "game").string() + "/";
-    TDownLoaderManager miniRes;
-    miniRes.m_GameDir = world.Dir() / "game";
-    miniRes.m_wListenPort = 0;
-    TMiniClientPackage package(miniRes);
     test::RecordingPrompts prompts;
-    TServerListServices::TOptions options;
-    options.retrieval.readConfig = [forwarding] { return WorldConfig(forwarding); };
-    options.prompts = &prompts;
-    TServerListServices services(app, state, package, std::move(options));
-    services.BindHooks();
+    auto services = std::make_unique<TLauncherServices>(
+        app, TLauncherServices::TOptions{game / "torvane", &prompts});
+    services->resManager.m_wListenPort = 0;  // any free port; the launch block names it
     TMainFormBindings bindings = app.Bindings();
-    services.Bind(bindings);
+    services->Bind(bindings);
 
-    // The list: two groups, the first server forwarded.
-    ASSERT_TRUE(services.retrieval.CheckServerInfo()) << "the server list was not fetched";
-    app.FinishCheckVer();
-    ASSERT_EQ(app.ServerInfo().ServerList.Count(), 3);
+    // The start-up check fetches the list: two groups, the first server forwarded.
+    app.Open();
+    ASSERT_TRUE(RunEventsUntil([&] { return !app.CheckVer(); }, kStepLimit))
+        << "the start-up check did not end";
+    ASSERT_EQ(app.ServerInfo().ServerList.Count(), 3) << "the server list was not fetched";
     TServerItem& first = app.ServerInfo().ServerList.Items(0);
 
     // The forwarding library: started with the site's configuration, rules applied.
@@ -156,14 +151,16 @@ TEST(EndToEnd, ListForwardingAccountMicroClientAndClose) {
     QTreeWidgetItem node;
     node.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&first)));
     bindings.treeMouseDown(&node);
-    ASSERT_TRUE(RunEventsUntil([&] { return services.connection.Connected(); }, kStepLimit))
+    TServerListServices& serverList = services->ServerList();
+    ASSERT_TRUE(RunEventsUntil([&] { return serverList.connection.Connected(); }, kStepLimit))
         << "no connection to the login server";
-    EXPECT_EQ(state.SelServerName, first.DisplayName);
-    ASSERT_TRUE(RunEventsUntil([&] { return miniRes.IsResVerFileRead(); }, kStepLimit))
+    EXPECT_EQ(LauncherState().SelServerName, first.DisplayName);
+    ASSERT_TRUE(RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); },
+                               kStepLimit))
         << "the selected server's version package did not arrive";
 
     // Registering an account over that connection.
-    TFrmNewAccount& form = services.dialogs.FrmNewAccount();
+    TFrmNewAccount& form = serverList.dialogs.FrmNewAccount();
     form.Initializa();
     form.show();
     form.EditAccount->setText("Traveller");
@@ -176,38 +173,37 @@ TEST(EndToEnd, ListForwardingAccountMicroClientAndClose) {
         << "the login server did not answer the registration";
     EXPECT_EQ(prompts.prompts[0].caption, DecodeProtectedText(protected_text::kRegisterOkCaption));
 
-    // The stand-in client asks for images of two library kinds, a file and a sound.
-    miniRes.StartWork(8, 2);
-    miniRes.StartSocekt();
-    ASSERT_TRUE(miniRes.IsSocketWork());
-    const fs::path script = world.Dir() / "script.txt";
-    {
-        std::ofstream out(script);
-        for (int i = 0; i < 30; ++i) out << "image Data\\Hum.wzl " << i << "\n";
-        for (int i = 29; i >= 0; --i) out << "image Data\\Items.data " << i << "\n";
-        out << "file Map\\0.map\nsound Wav\\Hit.wav\n";
-    }
-    StandInClient player(world, script, miniRes.GetPort(), false);
-    ASSERT_TRUE(RunEventsUntil([&] { return player.Finished(); }, kStepLimit))
-        << "the stand-in client did not finish";
-    const std::string report = player.Output();
-    EXPECT_EQ(player.process.exitCode(), 0) << report;
-    EXPECT_NE(report.find("wrong 0, missing 0"), std::string::npos) << report;
-    EXPECT_GT(miniRes.Stats().Merged.load(), 0u);
+    // The start button launches the stand-in client, which asks for the images of two
+    // library kinds, a file and a sound (the world's script) at the port its block names.
+    app.StartGame();
+    ASSERT_EQ(LauncherState().ClientProcesses.size(), 1u) << "no client was started";
+    const pid_t client = std::stoi(LauncherState().ClientProcesses[0]);
+    const auto launch = sim::ParseReport(
+        WaitForClientFile(game / sim::LaunchReportFileName(client)));
+    EXPECT_EQ(launch.count("error"), 0u) << launch.at("error");
+    EXPECT_EQ(launch.at("ServerName"), first.DisplayName);
+    EXPECT_EQ(launch.at("MiniMode"), "1");
+    EXPECT_EQ(launch.at("ListenPort"), std::to_string(services->resManager.GetPort()));
+    const fs::path summary = game / ("standin-" + std::to_string(client) + ".txt");
+    const std::string answered = WaitForClientFile(summary);
+    EXPECT_NE(answered.find("asked 62, correct 62, wrong 0, missing 0"), std::string::npos)
+        << answered;
+    EXPECT_GT(services->resManager.Stats().Merged.load(), 0u);
 
-    // Closing the launcher: connected clients hear of it.
-    const fs::path quiet = world.Dir() / "quiet.txt";
-    std::ofstream(quiet) << "# connected, asking nothing\n";
-    StandInClient waiting(world, quiet, miniRes.GetPort(), true);
-    ASSERT_TRUE(RunEventsUntil([&] { return miniRes.ConnectedClients() == 1; }, kStepLimit))
-        << "the waiting client did not connect";
+    // A finding of the speed monitor reaches the client; then the launcher closes.
+    app.KernelMonitorEvent("speed check");
     app.confirm = [](const QString&, const QString&) { return true; };
     app.CloseLauncher();
-    miniRes.BoardCastIdent(MINI_LAUNCHER_CLOSE);  // what the start-up does after its loop
-    ASSERT_TRUE(RunEventsUntil([&] { return waiting.Finished(); }, kStepLimit))
-        << "the waiting client did not end";
-    const std::string closing = waiting.Output();
+    services.reset();
+    ASSERT_TRUE(RunEventsUntil([&] { return Ended(client); }, kStepLimit))
+        << "the client did not end with the launcher";
+    LauncherState().ClientProcesses.clear();
+    const std::string closing = ReadFile(summary);
     EXPECT_NE(closing.find("closing notice yes"), std::string::npos) << closing;
+    EXPECT_NE(closing.find("notice " + std::to_string(KERNEL_MONITOR_SPEED_ABNORMAL) +
+                           " speed check"),
+              std::string::npos)
+        << closing;
 
     using Stop = std::int32_t (*)();
     if (auto stop = ForwardingExport<Stop>(app, "morvexStop")) stop();

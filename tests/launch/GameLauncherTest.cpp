@@ -6,7 +6,7 @@
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/GameLauncher.h"
 #include "platform/process/ChildProcess.h"
-#include "tests/launch/ProbeClients.h"
+#include "tests/launch/LaunchedClients.h"
 
 namespace torvane {
 namespace {
@@ -42,6 +42,8 @@ struct ManagerStandIn {
         packageFile = file;
         packageRead = std::filesystem::exists(file);
     }
+
+    std::uint16_t GetPort() const { return m_wListenPort; }
 
     std::uint16_t m_wListenPort = 10555;
     bool working = false, listening = false, socketStarts = true, packageRead = false;

@@ -5,7 +5,7 @@
 
 #include "launcher/core/launch/ClientCommand.h"
 #include "launcher/core/launch/LaunchBlock.h"
-#include "sim/launchprobe/LaunchProbeReport.h"
+#include "sim/gameclient/LaunchReport.h"
 
 namespace torvane {
 namespace {
@@ -122,8 +122,8 @@ TEST(LaunchBlockTest, ReaderNamesEachCorruption) {
 TEST(LaunchBlockTest, CommandLineCarries1360CharactersThatDecipher) {
     const std::string text = LaunchBlockText(BuildLaunchBlock(SampleFields()));
     EXPECT_EQ(text.size(), 1360u);
-    EXPECT_EQ(probe::DecodeLaunchBlockText(text, TORVANE_LAUNCH_BLOCK_PASSWORD), SampleFields());
-    EXPECT_THROW(probe::DecodeLaunchBlockText(text.substr(4), TORVANE_LAUNCH_BLOCK_PASSWORD),
+    EXPECT_EQ(sim::DecodeLaunchBlockText(text, TORVANE_LAUNCH_BLOCK_PASSWORD), SampleFields());
+    EXPECT_THROW(sim::DecodeLaunchBlockText(text.substr(4), TORVANE_LAUNCH_BLOCK_PASSWORD),
                  TLaunchBlockError);
 }
 

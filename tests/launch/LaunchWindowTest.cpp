@@ -9,7 +9,7 @@
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/launch/gui/GameLaunchWiring.h"
 #include "launcher/serverlist/settings/GameSetting.h"
-#include "tests/launch/ProbeClients.h"
+#include "tests/launch/LaunchedClients.h"
 #include "tests/ui/QtTestApp.h"
 
 namespace torvane {

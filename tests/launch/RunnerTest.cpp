@@ -5,7 +5,7 @@
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/GameLauncher.h"
 #include "launcher/core/launch/IniFile.h"
-#include "tests/launch/ProbeClients.h"
+#include "tests/launch/LaunchedClients.h"
 
 namespace torvane {
 namespace {
@@ -41,7 +41,7 @@ protected:
 TEST_F(LaunchRunnerTest, ForeignClientRunsThroughTheNamedRunner) {
     const auto runner = tools / "run client";
     test::WriteFile(runner, "#!/bin/sh\nprintf '%s' \"$1\" > runner-client.txt\nexec '" +
-                                std::string(TORVANE_LAUNCH_PROBE) + "' \"$2\"\n");
+                                std::string(TORVANE_STANDIN_CLIENT) + "' \"$2\"\n");
     std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
     SetRunner(runner.string());
     ASSERT_TRUE(Start()) << (host.prints.empty() ? "" : host.prints[0]);

@@ -40,6 +40,9 @@ TEST_F(HttpToolTest, DownloadsInstallsAndReportsEachBlock) {
         EXPECT_EQ(tool->GetTotalSize(), static_cast<std::int64_t>(body.size()));
     }
     EXPECT_EQ(ReadFile(Target()), body);
+    // A new game file is readable by all, not private like the temporary download.
+    EXPECT_EQ(std::filesystem::status(Target()).permissions(),
+              std::filesystem::perms(0644));
     EXPECT_EQ(events, (std::vector<std::string>{"print 正在检查：a.bin", "print 正在更新：a.bin",
                                                 "print 更新完成：a.bin"}));
     ASSERT_FALSE(progress.empty());
@@ -52,6 +55,18 @@ TEST_F(HttpToolTest, DownloadsInstallsAndReportsEachBlock) {
     EXPECT_EQ(progress.back().second, static_cast<std::int64_t>(body.size()));
     EXPECT_EQ(site.LastUserAgent(), kUpdateUserAgent);
     EXPECT_TRUE(TempLeftovers().empty());
+}
+
+TEST_F(HttpToolTest, ReplacedFileKeepsItsMode) {
+    site.Put("/a.bin", "new");
+    WriteFile(Target(), "old");
+    std::filesystem::permissions(Target(), std::filesystem::perms(0750));
+    TUpdateItem item;
+    Item(item, "/a.bin");
+    item.Code = Md5Of("new");
+    EXPECT_TRUE(Tool(item)->Download());
+    EXPECT_EQ(ReadFile(Target()), "new");
+    EXPECT_EQ(std::filesystem::status(Target()).permissions(), std::filesystem::perms(0750));
 }
 
 TEST_F(HttpToolTest, FreshnessCheck) {

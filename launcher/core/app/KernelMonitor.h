@@ -6,10 +6,15 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace torvane {
+
+// The identifier of the monitor's finding in the notice the launcher relays to the running
+// game clients (beside the micro-client service's own notices); the notice's text is the report.
+inline constexpr std::int32_t KERNEL_MONITOR_SPEED_ABNORMAL = 10100;
 
 class TDMKernelMonitor : public QObject {
 public:

@@ -1,6 +1,7 @@
 #include "launcher/core/app/LauncherServices.h"
 
 #include "launcher/core/app/ClientApp.h"
+#include "launcher/core/app/KernelMonitor.h"
 #include "launcher/core/app/LauncherState.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/imagelib/WzlMerge.h"
@@ -11,27 +12,47 @@
 
 namespace torvane {
 
-TLauncherServices::TLauncherServices(TuClientApp& controller)
+TLauncherServices::TLauncherServices(TuClientApp& controller, TOptions options)
     : controller_(controller),
+      options_(std::move(options)),
       package_(resManager),
       service_(resManager),
-      launch_(controller, LauncherState(), &service_, SettingsFileName(TuClientApp::Title())),
+      launch_(controller, LauncherState(), &service_,
+              SettingsFileName(ReadConfig().Title.Utf8())),
       serverList_(controller, LauncherState(), package_, ServerListOptions()),
       updateHost_(controller, [this] { return serverList_.retrieval.CheckServerInfo(); }) {
     resManager.m_GameDir = LauncherState().GameDir;
     serverList_.BindHooks();
     controller_.hooks.startupCheck = [this] { StartUpdateFlow(); };
+    controller_.hooks.relayToClients = [this](const std::string& report) {
+        resManager.BoardCastIdent(KERNEL_MONITOR_SPEED_ABNORMAL, report);
+    };
 }
 
 TLauncherServices::~TLauncherServices() {
+    resManager.BoardCastIdent(MINI_LAUNCHER_CLOSE);
     updateHost_.Close();
     AbortDownloads();
     updateFlow_.reset();
     controller_.hooks = {};
 }
 
+TLauncherConfig TLauncherServices::ReadConfig() const {
+    return options_.launcherPath.empty() ? ReadLauncherConfigOrTerminate()
+                                         : ReadLauncherConfigFrom(options_.launcherPath);
+}
+
+std::filesystem::path TLauncherServices::LauncherPath() const {
+    return options_.launcherPath.empty() ? platform::ExecutablePath() : options_.launcherPath;
+}
+
 TServerListServices::TOptions TLauncherServices::ServerListOptions() {
     TServerListServices::TOptions options;
+    options.prompts = options_.prompts;
+    if (!options_.launcherPath.empty()) {
+        options.retrieval.readConfig = [this] { return ReadConfig(); };
+        options.retrieval.dataDir = options_.launcherPath.parent_path() / "data";
+    }
     options.hooks.readClientSettings = [this] { launch_.LoadClientSettings(); };
     options.hooks.loadPakPasswordList = [](const std::vector<std::string>& lines,
                                            const std::string& resourceDir) {
@@ -59,7 +80,7 @@ void TLauncherServices::StartUpdateFlow() {
     state.FileDownManager = &fileDownManager_;
     state.GameDir = LauncherState().GameDir;
     state.ResourceDir = LauncherState().ResourceDir;
-    state.LauncherPath = platform::ExecutablePath();
+    state.LauncherPath = LauncherPath();
     state.CurrentResourceDir = [this] { return updateHost_.ResourceDir(); };
     updateFlow_ = std::make_unique<TUpdateFlow>(updateHost_, std::move(state));
     updateFlow_->Start();

@@ -3,8 +3,10 @@
 // and settings dialog, and the start-up check's update flow. Main thread only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
+#include "launcher/core/LauncherConfig.h"
 #include "launcher/core/app/UpdateFlowHost.h"
 #include "launcher/core/launch/MiniResService.h"
 #include "launcher/core/launch/gui/GameLaunchWiring.h"
@@ -33,21 +35,36 @@ private:
 
 class TLauncherServices {
 public:
+    struct TOptions {
+        // The launcher whose configuration record and embedded files are used; empty: the
+        // running program (whose record must be readable, or the launcher ends).
+        std::filesystem::path launcherPath;
+        IAccountPrompts* prompts = nullptr;  // the real message boxes when none
+    };
+
     // Binds the controller's hooks. controller must outlive this object.
-    explicit TLauncherServices(TuClientApp& controller);
-    // Stops the update flow (a running download ends at once), then the rest in reverse order.
+    TLauncherServices(TuClientApp& controller, TOptions options);
+    explicit TLauncherServices(TuClientApp& controller)
+        : TLauncherServices(controller, TOptions{}) {}
+    // Tells connected game clients that the launcher closes, stops the update flow (a running
+    // download ends at once), then the rest in reverse order.
     ~TLauncherServices();
 
     // Sets the tree's and combo box's handlers; call before the skin is loaded.
     void Bind(TMainFormBindings& bindings);
 
+    TServerListServices& ServerList() { return serverList_; }
+
     TDownLoaderManager resManager;
 
 private:
     TServerListServices::TOptions ServerListOptions();
+    TLauncherConfig ReadConfig() const;
+    std::filesystem::path LauncherPath() const;
     void StartUpdateFlow();
 
     TuClientApp& controller_;
+    TOptions options_;
     TMiniClientPackage package_;
     TMiniResServiceOf<TDownLoaderManager> service_;
     TGameLaunchWiring launch_;  // before the server list, whose check reads the settings

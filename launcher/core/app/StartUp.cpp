@@ -103,7 +103,6 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     QObject::connect(&clientWatch, &QTimer::timeout, &controller, &TuClientApp::WatchClients);
     clientWatch.start(1000);
     int result = app.exec();
-    services.resManager.BoardCastIdent(MINI_LAUNCHER_CLOSE);
     StopForwarding(controller.Shield());
     controller.SetMainForm(nullptr);
     StopLogger();

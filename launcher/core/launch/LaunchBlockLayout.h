@@ -1,6 +1,6 @@
 // Public. The launch block handed to the game client on its command line: 1012 bytes, natural
 // alignment, little-endian 32-bit integers, texts as one length byte followed by a fixed room
-// of ANSI characters. The writer (the launcher) and the reader (a client, the test probe)
+// of ANSI characters. The writer (the launcher) and the reader (the game client)
 // share this one layout. Bytes not written are zero.
 #pragma once
 

@@ -17,6 +17,7 @@ public:
     virtual bool IsResVerFileRead() const = 0;
     // May throw; the launch then goes on without micro-client mode.
     virtual void LoadResVerPackFromFile(const std::filesystem::path& file) = 0;
+    // The port the listener is bound to (the configured one unless that asks for any).
     virtual std::uint16_t ListenPort() const = 0;
 };
 
@@ -33,7 +34,7 @@ public:
     void LoadResVerPackFromFile(const std::filesystem::path& file) override {
         manager_.LoadResVerPackFromFile(file);
     }
-    std::uint16_t ListenPort() const override { return manager_.m_wListenPort; }
+    std::uint16_t ListenPort() const override { return manager_.GetPort(); }
 
 private:
     Manager& manager_;

@@ -1,4 +1,4 @@
-// Test helpers around started stand-in clients: waiting for a probe's report and making sure
+// Test helpers around started stand-in clients: waiting for a client's launch report and making sure
 // no client outlives the test.
 #pragma once
 
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "sim/launchprobe/LaunchProbeReport.h"
+#include "sim/gameclient/LaunchReport.h"
 #include "tests/chores/TempFolder.h"
 
 namespace torvane::test {
 
-// The report of the probe with process id `pid` in `gameDir`; empty when none came.
-inline probe::TReport WaitForReport(const std::filesystem::path& gameDir, long pid) {
-    const auto file = gameDir / probe::ReportFileName(pid);
+// The launch report of the client with process id `pid` in `gameDir`; empty when none came.
+inline sim::TReport WaitForReport(const std::filesystem::path& gameDir, long pid) {
+    const auto file = gameDir / sim::LaunchReportFileName(pid);
     if (!WaitForFile(file)) return {};
-    return probe::ParseReport(ReadFile(file));
+    return sim::ParseReport(ReadFile(file));
 }
 
 // Ends a client as the player would, by terminating it.

@@ -1,8 +1,8 @@
-#include "sim/launchprobe/LaunchProbeReport.h"
+#include "sim/gameclient/LaunchReport.h"
 
 #include "launcher/core/uEDCode.h"
 
-namespace torvane::probe {
+namespace torvane::sim {
 namespace {
 
 std::string Escaped(std::string_view value) {
@@ -74,8 +74,8 @@ TReport ParseReport(std::string_view text) {
     return report;
 }
 
-std::string ReportFileName(long pid) {
-    return "launchprobe-" + std::to_string(pid) + ".txt";
+std::string LaunchReportFileName(long pid) {
+    return "launch-report-" + std::to_string(pid) + ".txt";
 }
 
-}  // namespace torvane::probe
+}  // namespace torvane::sim

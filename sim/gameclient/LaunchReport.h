@@ -1,5 +1,5 @@
-// Internal to the launch probe. The report a probe writes about its start: "name=value" lines,
-// one per launch-block field, plus what the probe saw of its command line and folder.
+// The report the stand-in client writes when the launcher starts it: "name=value" lines, one
+// per launch-block field, plus what it saw of its command line and folder.
 #pragma once
 
 #include <map>
@@ -8,7 +8,7 @@
 
 #include "launcher/core/launch/LaunchBlock.h"
 
-namespace torvane::probe {
+namespace torvane::sim {
 
 using TReport = std::map<std::string, std::string>;
 
@@ -21,7 +21,7 @@ void AddFields(TReport& report, const TLaunchBlockFields& fields);
 std::string ReportText(const TReport& report);
 TReport ParseReport(std::string_view text);
 
-// The report's name for the probe with process id `pid`.
-std::string ReportFileName(long pid);
+// The report's name for the client with process id `pid`.
+std::string LaunchReportFileName(long pid);
 
-}  // namespace torvane::probe
+}  // namespace torvane::sim

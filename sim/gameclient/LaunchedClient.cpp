@@ -1,0 +1,71 @@
+#include "sim/gameclient/LaunchedClient.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "LaunchBlockPassword.h"
+#include "platform/process/AtomicFile.h"
+#include "sim/gameclient/LaunchReport.h"
+#include "sim/gameclient/StandInArguments.h"
+
+namespace torvane::sim {
+namespace {
+
+constexpr unsigned kLifetimeSeconds = 300;
+
+void WriteText(const std::string& file, const std::string& text) {
+    platform::WriteFileAtomically(
+        file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    if (isatty(STDOUT_FILENO)) std::cout << text << std::flush;
+}
+
+[[noreturn]] void StayRunning() {
+    alarm(kLifetimeSeconds);
+    for (;;) pause();
+}
+
+int RunOptions(const TLaunchBlockFields& fields) {
+    const std::string summaryFile = "standin-" + std::to_string(getpid()) + ".txt";
+    try {
+        std::vector<std::string> arguments{"--game", std::filesystem::current_path().string()};
+        for (std::string& word : ReadOptionsFile(kStandInOptionsFile))
+            arguments.push_back(std::move(word));
+        TStandInOptions options = ParseStandInArguments(arguments);
+        options.Port = static_cast<std::uint16_t>(fields.ListenPort);
+        // A client waiting for the launcher's close says early that everything arrived.
+        options.AllAnswered = [&](const TStandInReport& answered) {
+            if (options.WaitForClose) WriteText(summaryFile, SummaryText(answered));
+        };
+        const TStandInReport report = RunStandInClient(options);
+        WriteText(summaryFile, SummaryText(report));
+        return report.Passed() ? 0 : 1;
+    } catch (const std::exception& error) {
+        WriteText(summaryFile, std::string("error: ") + error.what() + "\n");
+        return 2;
+    }
+}
+
+}  // namespace
+
+int RunLaunchedClient(std::string_view blockText, std::string_view programName) {
+    TReport report;
+    report["argc"] = "2";
+    report["argv0"] = programName;
+    report["cwd"] = std::filesystem::current_path().string();
+    TLaunchBlockFields fields;
+    try {
+        fields = DecodeLaunchBlockText(blockText, kLaunchBlockPassword);
+        AddFields(report, fields);
+    } catch (const std::exception& error) {
+        report["error"] = error.what();
+    }
+    WriteText(LaunchReportFileName(getpid()), ReportText(report));
+    if (report.count("error")) return 2;
+    if (fields.MiniMode && std::filesystem::exists(kStandInOptionsFile)) return RunOptions(fields);
+    StayRunning();
+}
+
+}  // namespace torvane::sim
