@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "sim/http/ServerThread.h"
+
 namespace torvane::sim {
 
 struct ResourceSite::Answer {
@@ -118,9 +120,7 @@ void ResourceSite::Start(const std::string& host, int port) {
     ::listen(listeningFd, SOMAXCONN);
     host_ = host;
     port_ = static_cast<std::uint16_t>(bound);
-    thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
-    // stop() only works once the server runs.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = sim::StartServerThread(*server_);
 }
 
 void ResourceSite::Stop() {

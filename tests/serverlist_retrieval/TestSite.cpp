@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "sim/http/ServerThread.h"
+
 namespace torvane::test {
 
 TestSite::TestSite() : server_(std::make_unique<httplib::Server>()) {
@@ -16,8 +18,7 @@ TestSite::TestSite() : server_(std::make_unique<httplib::Server>()) {
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("test site cannot listen");
-    // Connections made before the loop runs wait in the listen backlog.
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = sim::StartServerThread(*server_);
 }
 
 TestSite::~TestSite() {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim/http/ServerThread.h"
+
 namespace torvane::test {
 
 class UpdateSite {
@@ -20,9 +22,7 @@ public:
             Serve(request, response);
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the loop runs would be lost and leave the loop running.
-        while (!server_.is_running()) std::this_thread::yield();
+        thread_ = sim::StartServerThread(server_);
     }
     ~UpdateSite() {
         server_.stop();
