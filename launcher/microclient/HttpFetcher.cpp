@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "common/http/BrowserUserAgent.h"
-#include "common/http/CurlEasy.h"
 
 namespace torvane {
 
@@ -31,12 +30,8 @@ constexpr TCurlLimits kLimits{.MaxRedirects = 5, .ConnectTimeoutSeconds = 15, .S
 
 }  // namespace
 
-THttpFetcher::THttpFetcher() : curl_(NewCurlHandle().release()) {
+THttpFetcher::THttpFetcher() : curl_(NewCurlHandle()) {
     if (!curl_) throw std::runtime_error("cannot create an HTTP client");
-}
-
-THttpFetcher::~THttpFetcher() {
-    curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
 bool THttpFetcher::Get(const std::string& url, std::string& body, std::string& error) {
@@ -45,7 +40,7 @@ bool THttpFetcher::Get(const std::string& url, std::string& body, std::string& e
         error = "cancelled";
         return false;
     }
-    CURL* curl = static_cast<CURL*>(curl_);
+    CURL* curl = curl_.get();
     curl_easy_reset(curl);  // keeps the connection cache
     Transfer transfer{&body, &cancelled_};
     const TCurlHeaders headers = NoCacheHeaders();

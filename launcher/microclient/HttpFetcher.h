@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/http/CurlEasy.h"
+
 namespace torvane {
 
 class THttpFetcher {
@@ -14,9 +16,6 @@ public:
     static constexpr std::size_t kMaxBodySize = 512u << 20;
 
     THttpFetcher();
-    ~THttpFetcher();
-    THttpFetcher(const THttpFetcher&) = delete;
-    THttpFetcher& operator=(const THttpFetcher&) = delete;
 
     // GETs url. True with the body for a 200 answer; false with a reason otherwise.
     bool Get(const std::string& url, std::string& body, std::string& error);
@@ -24,7 +23,7 @@ public:
     void Cancel() { cancelled_ = true; }
 
 private:
-    void* curl_;
+    TCurlHandle curl_;  // kept between requests for its connection cache
     std::atomic<bool> cancelled_{false};
 };
 
