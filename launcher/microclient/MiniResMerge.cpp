@@ -37,6 +37,7 @@ void TDownLoaderManager::ProcessWaitMergeList(bool shuttingDown) {
             std::lock_guard lock(m_LockFileList.CriticalSection);
             done = ProcessWaitMergeItem(*items[i], shuttingDown);
         } catch (const std::exception& error) {
+            ++stats_.MergeFailed;
             TLogger::AddLog(
                 "micro-client part " + items[i]->FileName + " not merged: " + error.what(),
                 llError);
@@ -82,20 +83,43 @@ bool TDownLoaderManager::ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreL
 void TDownLoaderManager::MergeFile(const std::string& library, const std::string& part,
                                    int partIndex) {
     if (partIndex < 0) return;
+    // A part that cannot be merged (a damaged body, a write that failed) goes back to
+    // empty, so the next request for one of its images fetches it again.
+    TPartState outcome = psEmpty;
+    try {
+        if (MergePart(library, part, partIndex)) outcome = PsOk;
+    } catch (...) {
+        SetPartState(library, partIndex, psEmpty);
+        throw;
+    }
+    SetPartState(library, partIndex, outcome);
+    if (outcome == PsOk) BoardCastIdent(MINI_LIB_REFRESH, library);
+}
+
+void TDownLoaderManager::SetPartState(const std::string& library, int partIndex,
+                                      TPartState state) {
+    std::lock_guard lock(packMutex_);
+    TImageFilePartInfo* info = nullptr;
+    if (m_ResVerPack.TryGetImagePartInfo(library, info)) info->SetPartStat(partIndex, state);
+}
+
+// REQUIRES: the lock list's lock held.
+bool TDownLoaderManager::MergePart(const std::string& library, const std::string& part,
+                                   int partIndex) {
     const auto libraryPath = GameFilePath(m_GameDir, library);
-    if (!libraryPath) return;
+    if (!libraryPath) return false;
     std::stringstream header;
     std::int32_t startIndex = 0, endIndex = 0, imageCount = 0;
     TWZLDATAFormat format;
     {
         std::lock_guard lock(packMutex_);
         TImageFilePartInfo* info = nullptr;
-        if (!m_ResVerPack.TryGetImagePartInfo(library, info)) return;
+        if (!m_ResVerPack.TryGetImagePartInfo(library, info)) return false;
         format = info->Format();
         imageCount = info->ImageCount();
         if (format == wDATA) info->writeDataHeader(header);
         if (format == wPak) info->writePakHeader(header);
-        if (!info->GetPartIndex(partIndex, startIndex, endIndex)) return;
+        if (!info->GetPartIndex(partIndex, startIndex, endIndex)) return false;
     }
     std::istringstream partStream(part);
     header.seekg(0);
@@ -106,14 +130,9 @@ void TDownLoaderManager::MergeFile(const std::string& library, const std::string
         m_LockFileList.push_back({library, 0, TickCount()});
         ++stats_.Merged;
     } else {
-        ++stats_.MergeRefused;
+        ++stats_.MergeRefused;  // merged before: the library holds the part already
     }
-    {
-        std::lock_guard lock(packMutex_);
-        TImageFilePartInfo* info = nullptr;
-        if (m_ResVerPack.TryGetImagePartInfo(library, info)) info->SetPartStat(partIndex, PsOk);
-    }
-    BoardCastIdent(MINI_LIB_REFRESH, library);
+    return true;
 }
 
 }  // namespace torvane

@@ -76,6 +76,7 @@ struct TDownLoaderStats {
     std::atomic<std::uint64_t> Failures{0};      // failed download attempts
     std::atomic<std::uint64_t> Merged{0};        // parts written into a library
     std::atomic<std::uint64_t> MergeRefused{0};  // parts present already, or not mergeable
+    std::atomic<std::uint64_t> MergeFailed{0};   // parts whose merge failed (fetched again)
     std::atomic<std::uint64_t> FilesWritten{0};
     std::atomic<std::uint64_t> Parked{0};  // parts parked in a file during a lock
 };
@@ -155,6 +156,9 @@ private:
     // REQUIRES: the lock list's lock held. True when the item is done with.
     bool ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreLocks);
     void MergeFile(const std::string& library, const std::string& part, int partIndex);
+    // True when the merge ran (the part merged, or refused as merged before).
+    bool MergePart(const std::string& library, const std::string& part, int partIndex);
+    void SetPartState(const std::string& library, int partIndex, TPartState state);
     bool IsFileLocked(const std::vector<TLockedFile>& locks, const std::string& library) const;
 
     // Event-loop thread.

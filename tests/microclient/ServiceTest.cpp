@@ -171,6 +171,24 @@ TEST_F(MiniResService, BrokenAnswersAreNeverWritten) {
     }
 }
 
+TEST_F(MiniResService, APartThatDoesNotMergeIsFetchedAgainOnTheNextRequest) {
+    Start({.AllKinds = false});
+    // A part cut in half keeps its signature and its length header matches: it is fetched
+    // and only its merge fails.
+    const std::string url = PartUrl("Hum", 0, ".wzl");
+    const std::filesystem::path partFile = sample->SiteDir / url.substr(1);
+    const std::string whole = ReadFile(partFile);
+    std::ofstream(partFile, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    auto& client = Connect();
+    client.Request(rtImage, kWzlLibrary, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().MergeFailed == 1; }));
+    std::ofstream(partFile, std::ios::binary | std::ios::trunc) << whole;
+    client.Request(rtImage, kWzlLibrary, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH) == 1; }));
+    EXPECT_EQ(site->RequestCount(url), 2);
+    EXPECT_EQ(manager->Stats().Merged, 1u);
+}
+
 TEST_F(MiniResService, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
     Start({.AllKinds = false});
     auto& slow = Connect(false);
