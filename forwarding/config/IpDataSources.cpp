@@ -10,6 +10,7 @@
 #include "forwarding/config/ConnectAny.h"
 #include "forwarding/util/BuildSettings.h"
 #include "forwarding/util/ByteOrder.h"
+#include "forwarding/util/Clock.h"
 #include "forwarding/util/FileIO.h"
 #include "forwarding/util/Paths.h"
 #include "forwarding/util/SocketOptions.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kHostsPerBatch = 8;
 constexpr int kRequestTimeoutMs = 2000;
+// The whole answer must arrive within this, however the server spaces its bytes.
+constexpr int64_t kAnswerDeadlineMs = 10000;
 
 CipherKey ipDataKey(const LinkConfig& config) {
     return CipherKey::fromText(config.ipconfigSecretKey, config.ipconfigSecretVI);
@@ -30,16 +33,6 @@ std::string localFileOf(const LinkConfig& config, const IpSourceOptions& options
                                        : options.localIpFile;
 }
 
-// Receives until `answer` holds `want` bytes or a receive returns 0 or fails.
-void receiveUpTo(int fd, std::vector<uint8_t>& answer, size_t want) {
-    while (answer.size() < want) {
-        uint8_t chunk[4096];
-        const ssize_t got = ::recv(fd, chunk, std::min(sizeof chunk, want - answer.size()), 0);
-        if (got <= 0) return;
-        answer.insert(answer.end(), chunk, chunk + got);
-    }
-}
-
 Result requestAnswer(int fd, int32_t instanceInfoId, std::vector<uint8_t>& answer) {
     uint8_t request[format::kRequestSize];
     writeLe32(request, int32_t(format::kRequestSize - 4));
@@ -48,14 +41,15 @@ Result requestAnswer(int fd, int32_t instanceInfoId, std::vector<uint8_t>& answe
     writeLe32(request + 6, instanceInfoId);
     if (::send(fd, request, sizeof request, MSG_NOSIGNAL) != sizeof request)
         return Result::failure("send error:" + std::to_string(errno), errno);
-    receiveUpTo(fd, answer, 4);
+    const int64_t deadline = libraryClock() + kAnswerDeadlineMs;
+    receiveUpTo(fd, answer, 4, deadline);
     if (answer.empty()) return Result::failure("对方关闭了连接");
     if (answer.size() < 4)
         return Result::failure("数据小于4字节。size:" + std::to_string(answer.size()));
     const int64_t total = int64_t(readLe32(answer.data())) + 4;
     if (total <= 4 || total > int64_t(format::kAnswerLimit))
         return Result::failure("数据长度不合法。totalSize:" + std::to_string(total));
-    receiveUpTo(fd, answer, static_cast<size_t>(total));
+    receiveUpTo(fd, answer, static_cast<size_t>(total), deadline);
     if (int64_t(answer.size()) < total)
         return Result::failure(
             "对方未发完成数据就已关闭了连接。totalSize:" + std::to_string(total) +

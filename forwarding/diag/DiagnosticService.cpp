@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kBindRetryMs = 3000;
 constexpr int kBacklog = 5;
+// A connection that sends nothing must not hold the one-at-a-time service for long.
+constexpr int32_t kConnectionTimeoutMs = 3000;
 constexpr size_t kReceiveLimit = 100;
 constexpr uint32_t kLoopback = 0x7F000001;
 
@@ -63,6 +65,7 @@ void DiagnosticService::Shared::run(uint16_t port, Server server) {
         for (;;) {
             const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0) break;
+            setSendReceiveTimeouts(connection, kConnectionTimeoutMs);
             server(connection);
         }
     }

@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "forwarding/util/Clock.h"
 
 namespace morvex {
 
@@ -67,6 +70,15 @@ bool bindReusable(int fd, uint32_t ip, uint16_t port) {
 bool connectTo(int fd, uint32_t ip, uint16_t port) {
     const sockaddr_in address = ipv4Address(ip, port);
     return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+void receiveUpTo(int fd, std::vector<uint8_t>& answer, size_t want, int64_t deadlineMs) {
+    while (answer.size() < want && libraryClock() < deadlineMs) {
+        uint8_t chunk[4096];
+        const ssize_t got = ::recv(fd, chunk, std::min(sizeof chunk, want - answer.size()), 0);
+        if (got <= 0) return;
+        answer.insert(answer.end(), chunk, chunk + got);
+    }
 }
 
 int connectTcp(uint32_t ip, uint16_t port, void (*configure)(int fd)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forwarding/util/Result.h"
 
@@ -27,6 +28,11 @@ bool bindReusable(int fd, uint32_t ip, uint16_t port);
 
 // Connects fd to ip:port; false with errno set when connect fails.
 bool connectTo(int fd, uint32_t ip, uint16_t port);
+
+// Receives into `answer` until it holds `want` bytes, the peer closes, a receive fails or
+// times out, or the library clock passes `deadlineMs`: a peer sending a byte now and then
+// cannot hold the caller longer than the deadline plus one receive timeout.
+void receiveUpTo(int fd, std::vector<uint8_t>& answer, size_t want, int64_t deadlineMs);
 
 // Blocking TCP connect to a numeric address; returns the connected socket or
 // -1 with errno set. `configure` runs on the fresh socket before connecting.
