@@ -37,7 +37,8 @@ protected:
 
     TServerListRetrieval& Retrieval(const TLauncherConfig& config) {
         retrieval = std::make_unique<TServerListRetrieval>(
-            info, host, TServerListRetrieval::TOptions{[config] { return config; }, dataDir});
+            info, host,
+            TServerListRetrieval::TOptions{[config] { return config; }, dataDir, nullptr, {}});
         return *retrieval;
     }
     // The main list lives deep on `main`, the backup list on `backup`.
@@ -230,6 +231,49 @@ TEST_F(ServerListRetrieval, RefreshReloadsAChangedListAndKeepsItOnFailure) {
     r.RefreshServerList();
     EXPECT_FALSE(r.ServerListTimer().isActive());
     std::filesystem::remove(host.securityFilePath);
+}
+
+TEST_F(ServerListRetrieval, AFaultyRefreshLeavesTheShownServersAsTheyWere) {
+    main.Serve("/lists/deep/server.txt", kDocument);
+    auto& r = Retrieval(test::MakeConfig(MainUrl()));
+    ASSERT_TRUE(r.CheckServerInfo());
+    const TServerItem* shown = &info.ServerList.Items(0);
+    const std::filesystem::path securityFile = host.securityFilePath;
+    const std::size_t applied = host.appliedServers.size();
+    const std::string faulty[] = {
+        "s=West|West One|W|10.0.0.9|7000|0||\r\nt=West|West Two|W|10.0.0.9|port|0||\r\n",
+        "s=West|West One|W|10.0.0.9|7000|0||\r\n[UPDATE]\r\nFile=nonsense\r\n"};
+    for (const std::string& document : faulty) {
+        main.Serve("/lists/deep/server.txt", document);
+        r.RefreshServerList();
+        EXPECT_EQ(host.appliedServers.size(), applied) << document;
+        ASSERT_EQ(info.ServerList.Count(), 2) << document;
+        EXPECT_EQ(&info.ServerList.Items(0), shown) << document;
+        EXPECT_EQ(info.ServerList.Items(0).DisplayName, "East One") << document;
+    }
+    // A good refresh rewrites the same protected-file list instead of leaving another behind.
+    main.Serve("/lists/deep/server.txt", "s=West|West One|W|10.0.0.9|7000|0||\r\n");
+    r.RefreshServerList();
+    EXPECT_EQ(host.appliedServers.back(), std::vector<std::string>{"West One"});
+    EXPECT_EQ(host.securityFilePath, securityFile);
+    retrieval.reset();
+    EXPECT_FALSE(std::filesystem::exists(securityFile));
+}
+
+TEST_F(ServerListRetrieval, NoRefreshWhileTheStartUpCheckRuns) {
+    main.Serve("/lists/deep/server.txt", kDocument);
+    bool checking = true;
+    retrieval = std::make_unique<TServerListRetrieval>(
+        info, host,
+        TServerListRetrieval::TOptions{[config = test::MakeConfig(MainUrl())] { return config; },
+                                       dataDir, nullptr, [&checking] { return checking; }});
+    ASSERT_TRUE(retrieval->CheckServerInfo());
+    const std::size_t requests = main.RequestsOf("/lists/deep/server.txt").size();
+    retrieval->RefreshServerList();
+    EXPECT_EQ(main.RequestsOf("/lists/deep/server.txt").size(), requests);
+    checking = false;
+    retrieval->RefreshServerList();
+    EXPECT_EQ(main.RequestsOf("/lists/deep/server.txt").size(), requests + 1);
 }
 
 TEST_F(ServerListRetrieval, TheRefreshTimerFetchesOnItsOwn) {

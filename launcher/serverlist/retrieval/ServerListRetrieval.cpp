@@ -98,6 +98,11 @@ TServerListRetrieval::TServerListRetrieval(TServerInfo& serverInfo, IServerListH
     }
 }
 
+TServerListRetrieval::~TServerListRetrieval() {
+    std::error_code ignored;
+    if (!securityFile_.empty()) std::filesystem::remove(securityFile_, ignored);
+}
+
 bool TServerListRetrieval::CheckServerInfo() {
     // The window keeps handling events while the check downloads; a refresh meanwhile waits.
     const TBusy busy(busy_);
@@ -181,9 +186,17 @@ bool TServerListRetrieval::FetchServerList(std::string_view label, const std::st
 }
 
 void TServerListRetrieval::LoadServerInfo(std::string_view body) {
+    const std::string document = FromAnsiReplacing(body);
+    // The windows point at the live servers: a faulty document is found out on a scratch
+    // copy (a few kilobytes read twice) before the live information is cleared.
+    {
+        TServerInfo scratch;
+        int ignored = 0;
+        scratch.LoadFromStringNEW(document, ignored);
+        LoadUpdateSection(scratch, document);
+    }
     FServerInfo.Clear();
     int timer = kDefaultRefreshSeconds;
-    const std::string document = FromAnsiReplacing(body);
     FServerInfo.LoadFromStringNEW(document, timer);
     // A malformed update section fails the document like any other error in it.
     LoadUpdateSection(FServerInfo, document);
@@ -193,11 +206,13 @@ void TServerListRetrieval::LoadServerInfo(std::string_view body) {
     FServerListTimer.setInterval(std::min(timer, INT_MAX / 1000) * 1000);
     host_.ApplyServerInfo();
     host_.ReadClientSettings();
-    std::filesystem::path securityFile = platform::UniqueTempFileName("tmp");
-    std::filesystem::remove(securityFile);
-    securityFile += ".dat";
-    host_.SetSecurityFilePath(securityFile);
-    FServerInfo.SecurityFiles.SaveToFile(securityFile);
+    if (securityFile_.empty()) {
+        securityFile_ = platform::UniqueTempFileName("tmp");
+        std::filesystem::remove(securityFile_);
+        securityFile_ += ".dat";
+    }
+    host_.SetSecurityFilePath(securityFile_);
+    FServerInfo.SecurityFiles.SaveToFile(securityFile_);
 }
 
 void TServerListRetrieval::LoadPakList(const std::string& url) {
@@ -238,7 +253,7 @@ void TServerListRetrieval::RefreshServerList() {
         return;
     }
     // A slow site may still be answering the check or the previous refresh.
-    if (busy_) return;
+    if (busy_ || (options_.atCheckVer && options_.atCheckVer())) return;
     const TBusy busy(busy_);
     FetchServerList(DecodeProtectedText(pt::kServerListRefreshLabel), url);
 }

@@ -32,18 +32,24 @@ public:
         // The controller's refresh timer (FServerListTimer), whose handler calls
         // RefreshServerList. None: a timer of its own, connected to RefreshServerList.
         QTimer* serverListTimer = nullptr;
+        // True while the start-up check runs: its update flow reads the server information
+        // from its own thread, so a refresh waits for the next tick. None: never.
+        std::function<bool()> atCheckVer;
     };
 
     // serverInfo and host must outlive this object.
     TServerListRetrieval(TServerInfo& serverInfo, IServerListHost& host, TOptions options);
     TServerListRetrieval(TServerInfo& serverInfo, IServerListHost& host)
         : TServerListRetrieval(serverInfo, host, TOptions{}) {}
+    // Removes the protected-file list.
+    ~TServerListRetrieval();
 
     // True when servers are available afterwards.
     bool CheckServerInfo();
     bool FetchShieldInfo(std::string_view label, const std::string& url);
     bool FetchServerList(std::string_view label, const std::string& url);
-    // body: the document as received (ANSI bytes). Throws what the document reader throws.
+    // body: the document as received (ANSI bytes). Throws what the document reader throws;
+    // the server information is then as it was.
     void LoadServerInfo(std::string_view body);
     void LoadPakList(const std::string& url);
     void FetchItemFile(const std::string& listUrl, const std::string& fileName);
@@ -67,6 +73,8 @@ private:
     std::unique_ptr<QTimer> ownTimer_;
     QTimer& FServerListTimer;
     bool busy_ = false;  // a check or a refresh is downloading
+    // The protected-file list handed to clients: one file, rewritten by every load.
+    std::filesystem::path securityFile_;
 };
 
 }  // namespace torvane

@@ -9,6 +9,7 @@ namespace {
 TServerListRetrieval::TOptions RetrievalOptions(TServerListRetrieval::TOptions options,
                                                 TuClientApp& app) {
     if (!options.serverListTimer) options.serverListTimer = &app.FServerListTimer;
+    if (!options.atCheckVer) options.atCheckVer = [&app] { return app.CheckVer(); };
     return options;
 }
 
