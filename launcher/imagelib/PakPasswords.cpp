@@ -55,9 +55,16 @@ void LoadPakPasswordList(const std::vector<std::string>& Lines, const std::strin
     if (Lines.empty()) return;
     const bool encoded = Lines.front() == kEncodedListMark;
     for (std::size_t i = encoded ? 1 : 0; i < Lines.size(); ++i) {
-        // Encoded lines carry ANSI text; the table holds UTF-8 like the plain lines.
-        AddListLine(encoded ? platform::AnsiToUtf8(DecodeMsgText(Lines[i])) : Lines[i],
-                    FolderPrefix);
+        if (!encoded) {
+            AddListLine(Lines[i], FolderPrefix);
+            continue;
+        }
+        // Encoded lines carry ANSI text; the table holds UTF-8 like the plain lines. A line
+        // that is no text of the code page is passed over, not the rest of the list.
+        try {
+            AddListLine(platform::AnsiToUtf8(DecodeMsgText(Lines[i])), FolderPrefix);
+        } catch (const platform::ConversionError&) {
+        }
     }
 }
 

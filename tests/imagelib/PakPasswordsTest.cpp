@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"CSENCRYPTION", Encoded("Data\\e.pak|secret")}},
                               "",
                               {{"DATA\\E.PAK", "secret"}}},
+                    TListCase{"EncodedLineOutsideTheCodePageSkippedAlone",
+                              {{"CSENCRYPTION", Encoded("a.pak|1"), Encoded("\x81\x7f.pak|2"),
+                                Encoded("c.pak|3")}},
+                              "",
+                              {{"A.PAK", "1"}, {"C.PAK", "3"}}},
                     TListCase{"EmptyListAddsNothing", {{}}, "", {{"", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
