@@ -39,6 +39,8 @@ TLauncherConfig ReadLauncherConfigOrTerminate() {
     try {
         return ReadLauncherConfig();
     } catch (const std::exception& error) {
+        // The record is read first thing at start-up, before the logger runs.
+        StartLogger();
         TLogger::AddLog(DecodeProtectedText(protected_text::kConfigReadFailed) + error.what(),
                         llMessage);
         StopLogger();

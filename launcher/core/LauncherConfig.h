@@ -108,8 +108,8 @@ TLauncherConfig ReadLauncherConfig();
 TLauncherConfig ReadLauncherConfigFrom(const std::filesystem::path& path);
 
 // ReadLauncherConfig, or on failure: logs one line (a protected prefix and the reason)
-// at level llMessage, stops the logger so the line reaches the file, and ends the
-// process with EXIT_FAILURE.
+// at level llMessage, starting the logger when none runs and stopping it so the line
+// reaches the file, and ends the process with EXIT_FAILURE.
 // REQUIRES: called on the thread that started the logger (the main thread).
 TLauncherConfig ReadLauncherConfigOrTerminate();
 
