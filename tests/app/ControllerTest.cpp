@@ -43,21 +43,26 @@ bool SpinUntil(Condition done) {
 }
 
 TEST_F(ControllerTest, SecondInstanceOfATitleAsksTheFirstToRaiseItsWindows) {
-    TempFolder runtime;
-    TSingleInstance first("龙城 / 传奇", runtime.path());
-    ASSERT_TRUE(first.Acquire());
-    int raised = 0;
-    ASSERT_TRUE(first.Listen([&] { ++raised; }));
+    std::string longest;  // 100 ANSI characters, the longest title a record holds
+    for (int i = 0; i < 50; ++i) longest += "传";
+    for (const std::string& title : {std::string("龙城 / 传奇"), longest}) {
+        TempFolder runtime;
+        TSingleInstance first(title, runtime.path());
+        ASSERT_TRUE(first.Acquire()) << title;
+        int raised = 0;
+        ASSERT_TRUE(first.Listen([&] { ++raised; })) << title;
 
-    TSingleInstance second("龙城 / 传奇", runtime.path());
-    EXPECT_FALSE(second.Acquire());
-    auto asked = std::async(std::launch::async, [&] { return second.ActivateRunningInstance(); });
-    EXPECT_TRUE(SpinUntil([&] { return raised == 1; }));
-    EXPECT_TRUE(asked.get());
+        TSingleInstance second(title, runtime.path());
+        EXPECT_FALSE(second.Acquire()) << title;
+        auto asked =
+            std::async(std::launch::async, [&] { return second.ActivateRunningInstance(); });
+        EXPECT_TRUE(SpinUntil([&] { return raised == 1; })) << title;
+        EXPECT_TRUE(asked.get()) << title;
 
-    TSingleInstance other("另一个", runtime.path());
-    EXPECT_TRUE(other.Acquire());
-    EXPECT_FALSE(other.ActivateRunningInstance());  // nobody listens for that title
+        TSingleInstance other("另一个", runtime.path());
+        EXPECT_TRUE(other.Acquire());
+        EXPECT_FALSE(other.ActivateRunningInstance());  // nobody listens for that title
+    }
 }
 
 TEST_F(ControllerTest, TheLockIsFreeOnceItsHolderHasGone) {

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <cstdlib>
 
+#include "common/MD5.h"
 #include "platform/Paths.h"
 
 namespace torvane {
@@ -58,8 +59,12 @@ std::filesystem::path TSingleInstance::LockFile() const {
     return folder_ / (name_ + ".lock");
 }
 
+// A socket path has room for only 107 bytes, and a title of 100 ANSI characters takes up to
+// 200 in UTF-8: the socket is named by a digest of the instance name.
 std::string TSingleInstance::SocketPath() const {
-    return (folder_ / (name_ + ".sock")).string();
+    const std::string digest =
+        MD5Text({reinterpret_cast<const std::uint8_t*>(name_.data()), name_.size()});
+    return (folder_ / ("torvane-" + digest + ".sock")).string();
 }
 
 bool TSingleInstance::Acquire() {

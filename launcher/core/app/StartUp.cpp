@@ -91,10 +91,11 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     services.Bind(bindings);
     LoadSkin(form, bindings);
     controller.SetMainForm(&form);
-    instance.Listen([&form] {
+    const bool listening = instance.Listen([&form] {
         TLogger::AddLog("windows brought to the front for a second start", llDebug);
         BringToFront(&form);
     });
+    if (!listening) TLogger::AddLog("a second start cannot bring these windows forward", llWarning);
     controller.hooks.bindImageKeyLibrary = BindImageKeyLibrary;
     controller.InitPakDll();
     controller.Open();
