@@ -8,7 +8,7 @@
 namespace torvane {
 
 // Writes bytes to path, creating its folders, through a temporary file beside it that is
-// then renamed over path: no reader ever sees half a file. Throws std::runtime_error or
+// then renamed over path: no reader ever sees half a file. Throws std::system_error or
 // std::filesystem::filesystem_error.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -15,5 +16,12 @@ namespace platform {
 // Throws std::system_error naming the path when the folder cannot be written.
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          mode_t mode = 0644);
+
+// The same for text, written byte for byte.
+inline void WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
+                                mode_t mode = 0644) {
+    WriteFileAtomically(
+        path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, mode);
+}
 
 }  // namespace platform

@@ -17,8 +17,7 @@ namespace {
 constexpr unsigned kLifetimeSeconds = 300;
 
 void WriteText(const std::string& file, const std::string& text) {
-    platform::WriteFileAtomically(
-        file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    platform::WriteFileAtomically(file, text);
     if (isatty(STDOUT_FILENO)) std::cout << text << std::flush;
 }
 

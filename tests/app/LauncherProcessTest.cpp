@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "launcher/core/app/SingleInstance.h"
 #include "platform/CodePage.h"
 #include "tests/app/PackedLauncher.h"
 #include "tests/chores/TempFolder.h"
@@ -55,7 +56,7 @@ protected:
 
 TEST_F(LauncherProcessTest, SecondStartRaisesTheFirstAndExits) {
     pid_t first = Start(launcher_);
-    fs::path socket = runtime_ / (std::string("_Q7_LOGIN_") + kTitle + ".sock");
+    const fs::path socket = TSingleInstance(kTitle, runtime_).SocketPath();
     ASSERT_TRUE(WaitForFile(socket)) << "the first launcher did not come up";
 
     EXPECT_EQ(ExitCode(Start(launcher_)), 0);

@@ -29,10 +29,11 @@ public:
     bool Listen(std::function<void()> raise);
     // Asks the instance holding the lock to raise its windows. False when none answers.
     bool ActivateRunningInstance() const;
+    // Where the instance holding the lock listens.
+    std::string SocketPath() const;
 
 private:
     std::filesystem::path LockFile() const;
-    std::string SocketPath() const;
 
     std::string name_;
     std::filesystem::path folder_;

@@ -3,6 +3,7 @@
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/ResourcePaths.h"
+#include "platform/process/AtomicFile.h"
 
 namespace torvane {
 
@@ -48,7 +49,7 @@ void TMiniVerDownloader::Download(std::uint64_t generation, std::string url,
         std::filesystem::create_directories(folder);
         service_.SetPassword(password);
         service_.LoadResVerPackFromStream(block);
-        ReplaceFileContent(folder / kMiniVerFileName, body);
+        platform::WriteFileAtomically(folder / kMiniVerFileName, body);
     } catch (const std::exception& e) {
         TLogger::AddLog(std::string("下载微端版本描述文件失败") + ", 原因:" + e.what(), llMessage);
     }

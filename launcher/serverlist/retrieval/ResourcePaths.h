@@ -1,4 +1,4 @@
-// Public. Paths of the launcher's resource folder and file replacement. Safe from any thread.
+// Public. Paths of the launcher's resource folder. Safe from any thread.
 #pragma once
 
 #include <filesystem>
@@ -12,8 +12,5 @@ std::filesystem::path ResourceFolder(const std::filesystem::path& gameDir,
                                      std::string_view resourceDir);
 // text with a trailing "/" unless it ends with a delimiter already (or is empty).
 std::string WithTrailingDelimiter(std::string text);
-// Writes content beside path and renames it over path, so readers never see half a file.
-// Throws std::runtime_error naming the file.
-void ReplaceFileContent(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace torvane

@@ -18,6 +18,7 @@
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "launcher/update/UpdateSection.h"
 #include "platform/Paths.h"
+#include "platform/process/AtomicFile.h"
 
 namespace torvane {
 namespace {
@@ -231,7 +232,7 @@ void TServerListRetrieval::LoadPakList(const std::string& url) {
 void TServerListRetrieval::FetchItemFile(const std::string& listUrl, const std::string& fileName) {
     try {
         const std::string body = GetText(ItemFileFolderOf(listUrl) + fileName, hcPlain);
-        ReplaceFileContent(options_.dataDir / fileName, body);
+        platform::WriteFileAtomically(options_.dataDir / fileName, body);
     } catch (const std::exception&) {
         // Item files are optional: the game client keeps its own copy.
     }
