@@ -112,6 +112,20 @@ TEST_F(LoginConnection, SplitsAtEveryByte) {
     EXPECT_EQ(replies.replies[0].first.Ident, kIdentRegisterSucceeded);
 }
 
+TEST_F(LoginConnection, HandsOverAFloodOfFramesInOrderHoweverItIsRead) {
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) flood += ReplyFrame(kIdentRegisterFailed, i);
+    for (const std::size_t pieceSize : {flood.size(), std::size_t{4096}, std::size_t{33}}) {
+        SCOPED_TRACE(pieceSize);
+        replies.replies.clear();
+        for (std::size_t at = 0; at < flood.size(); at += pieceSize)
+            connection.LoginSocketRead(std::string_view(flood).substr(at, pieceSize));
+        ASSERT_EQ(replies.replies.size(), 20000u);
+        for (int i = 0; i < 20000; ++i) ASSERT_EQ(replies.replies[i].first.Recog, i);
+        EXPECT_EQ(connection.BufferStr(), "");
+    }
+}
+
 TEST_F(LoginConnection, IgnoresShortPlusAndUnknownFrames) {
     const std::string header = EncodeMsgHeader(MakeMsgHeader(kIdentRegisterSucceeded, 1, 0, 0, 0));
     const struct {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/account/FrameReader.h"
 #include "launcher/account/Grobal2.h"
 #include "launcher/ui/CliTypes.h"
 
@@ -67,7 +68,7 @@ public:
     bool TryConnecting() const { return FTryConnecting; }
     std::uint8_t Code() const { return FCode; }
     // Received text not consumed yet (ANSI bytes).
-    const std::string& BufferStr() const { return FBufferStr; }
+    std::string_view BufferStr() const { return FBufferStr.Pending(); }
 
 private:
     TuClientSocket& FClientSocket;
@@ -78,7 +79,7 @@ private:
     bool FConnected = false;
     // Kept as the ANSI bytes received: frames are split on ASCII marks, so no conversion is
     // needed and bytes that are not valid text cannot break the loop.
-    std::string FBufferStr;
+    TFrameReader FBufferStr;
 };
 
 }  // namespace torvane
