@@ -101,8 +101,15 @@ void TLoginConnection::LoginSocketError(int winSockCode) {
 
 void TLoginConnection::LoginSocketRead(std::string_view bytes) {
     FBufferStr.Append(bytes);
-    // A reply's message box runs a nested event loop in which further reads may arrive
-    // and consume frames; the reader keeps its place, so this loop goes on in order.
+    // A reply's message box runs a nested event loop in which further reads may arrive: they
+    // only add to the buffer, and the loop below takes their frames after the box has closed,
+    // so replies are handled one at a time and in order.
+    if (dispatching_) return;
+    dispatching_ = true;
+    const struct DispatchEnd {
+        bool& dispatching;
+        ~DispatchEnd() { dispatching = false; }
+    } dispatchEnd{dispatching_};
     std::string data;
     while (FBufferStr.Next(data)) {
         if (!data.empty()) ProcessLoginMessage(data);

@@ -60,6 +60,8 @@ public:
 
     void LoginSocketConnect();
     void LoginSocketDisconnect();
+    // Hands over the replies completed by bytes. Called again while a reply is being handled
+    // (from a nested event loop), it only buffers: the outer call hands those over afterwards.
     void LoginSocketRead(std::string_view bytes);
     void LoginSocketError(int winSockCode);
     void ProcessLoginMessage(std::string_view data);
@@ -80,6 +82,7 @@ private:
     // Kept as the ANSI bytes received: frames are split on ASCII marks, so no conversion is
     // needed and bytes that are not valid text cannot break the loop.
     TFrameReader FBufferStr;
+    bool dispatching_ = false;  // a read is handing frames over; nested reads only buffer
 };
 
 }  // namespace torvane
