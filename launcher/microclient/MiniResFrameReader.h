@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/account/FrameReader.h"
+
 namespace torvane {
 
 class TMiniResFrameReader {
@@ -18,13 +20,12 @@ public:
 
     std::size_t Dropped() const { return dropped_; }
     // Bytes held for a message not complete yet; never more than one frame.
-    std::size_t Buffered() const { return buffer_.size() - pos_; }
+    std::size_t Buffered() const { return frames_.Pending().size(); }
 
 private:
     void KeepOnlyAPossibleFrameStart();
 
-    std::string buffer_;
-    std::size_t pos_ = 0;  // buffer_ before pos_ is consumed
+    TFrameReader frames_;
     std::size_t dropped_ = 0;
 };
 

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "launcher/account/EDcode.h"
+#include "launcher/account/FrameReader.h"
 
 namespace torvane::sim {
 
@@ -25,7 +25,7 @@ struct TLoginSimServer::TConnection {
     };
 
     int socket = -1;
-    std::string input;                  // text not yet split into frames
+    TFrameReader input;                 // text not yet split into frames
     std::string output;                 // reply bytes ready to send
     std::deque<TPendingReply> pending;  // delayed replies, in order of their due time
     std::size_t received = 0, sent = 0;
@@ -163,15 +163,14 @@ void TLoginSimServer::ReadFrom(TConnection& connection) {
         connection.closed = true;
         return;
     }
-    connection.input.append(chunk, static_cast<std::size_t>(count));
-    while (connection.input.size() >= 2 && connection.input.find('!') != std::string::npos) {
-        std::string data;
-        TakeFrame(connection.input, '#', '!', connection.input, data);
+    connection.input.Append(std::string_view(chunk, static_cast<std::size_t>(count)));
+    std::string data;
+    while (connection.input.Next(data)) {
         if (data.empty()) continue;
         if (auto reply = handler_.Handle(data))
             connection.pending.push_back({TClock::now() + options_.replyDelay, std::move(*reply)});
     }
-    if (connection.input.size() > kMaxHeldInput) connection.input.clear();
+    if (connection.input.Pending().size() > kMaxHeldInput) connection.input.Clear();
 }
 
 void TLoginSimServer::WriteTo(TConnection& connection) {

@@ -34,6 +34,14 @@ protected:
         ConnectTo(peer.Port());
         ASSERT_TRUE(RunEventsUntil([&] { return peer.client != nullptr; }));
     }
+    // Counts the socket's reads, for PeerSends.
+    void CountReads() {
+        socket.Events.OnRead = [this, inner = socket.Events.OnRead](TuSocketConnection& c,
+                                                                    std::string_view bytes) {
+            ++reads;
+            inner(c, bytes);
+        };
+    }
     void PeerSends(std::string_view bytes) {
         const std::size_t before = reads;
         peer.client->SendText(bytes);
@@ -81,11 +89,7 @@ TEST_F(LoginConnection, DropsMessagesWhileNotConnected) {
 }
 
 TEST_F(LoginConnection, JoinsAFrameSplitOverTwoReads) {
-    socket.Events.OnRead = [this, inner = socket.Events.OnRead](TuSocketConnection& c,
-                                                                std::string_view bytes) {
-        ++reads;
-        inner(c, bytes);
-    };
+    CountReads();
     ConnectToPeer();
     const std::string frame = ReplyFrame(kIdentChangePasswordFailed, -1);
     PeerSends(frame.substr(0, 4));
@@ -110,6 +114,36 @@ TEST_F(LoginConnection, SplitsAtEveryByte) {
     for (char c : frame) connection.LoginSocketRead(std::string_view(&c, 1));
     ASSERT_EQ(replies.replies.size(), 1u);
     EXPECT_EQ(replies.replies[0].first.Ident, kIdentRegisterSucceeded);
+}
+
+// A reply's message box runs the event loop; frames read meanwhile wait for the box to close.
+TEST_F(LoginConnection, FramesReadWhileAReplyIsHandledFollowItInOrder) {
+    CountReads();
+    ConnectToPeer();
+    replies.duringNextReply = [this] {
+        PeerSends(ReplyFrame(kIdentRegisterFailed, 2) + ReplyFrame(kIdentRegisterFailed, 3));
+        EXPECT_EQ(replies.replies.size(), 1u);
+    };
+    PeerSends(ReplyFrame(kIdentRegisterFailed, 1));
+    ASSERT_TRUE(RunEventsUntil([&] { return replies.replies.size() >= 3; }));
+    std::vector<std::int32_t> recogs;
+    for (const auto& reply : replies.replies) recogs.push_back(reply.first.Recog);
+    EXPECT_EQ(recogs, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(replies.deepest, 1);
+}
+
+TEST_F(LoginConnection, HandsOverAFloodOfFramesInOrderHoweverItIsRead) {
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) flood += ReplyFrame(kIdentRegisterFailed, i);
+    for (const std::size_t pieceSize : {flood.size(), std::size_t{4096}, std::size_t{33}}) {
+        SCOPED_TRACE(pieceSize);
+        replies.replies.clear();
+        for (std::size_t at = 0; at < flood.size(); at += pieceSize)
+            connection.LoginSocketRead(std::string_view(flood).substr(at, pieceSize));
+        ASSERT_EQ(replies.replies.size(), 20000u);
+        for (int i = 0; i < 20000; ++i) ASSERT_EQ(replies.replies[i].first.Recog, i);
+        EXPECT_EQ(connection.BufferStr(), "");
+    }
 }
 
 TEST_F(LoginConnection, IgnoresShortPlusAndUnknownFrames) {

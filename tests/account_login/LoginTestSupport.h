@@ -2,6 +2,8 @@
 // launcher's side connects to.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +25,15 @@ struct RecordingStatus : ILoginStatus {
 
 struct RecordingReplies : ILoginReplyHandler {
     std::vector<std::pair<TMsgHeader, std::string>> replies;
+    // Runs once, inside the next reply's handling, as a message box's nested event loop would.
+    std::function<void()> duringNextReply;
+    int depth = 0, deepest = 0;  // replies being handled at once, now and at most
+
     void HandleLoginReply(const TMsgHeader& header, std::string_view body) override {
         replies.emplace_back(header, std::string(body));
+        deepest = std::max(deepest, ++depth);
+        if (auto nested = std::exchange(duringNextReply, nullptr)) nested();
+        --depth;
     }
 };
 

@@ -100,17 +100,21 @@ void TLoginConnection::LoginSocketError(int winSockCode) {
 }
 
 void TLoginConnection::LoginSocketRead(std::string_view bytes) {
-    FBufferStr.append(bytes);
-    while (FBufferStr.size() >= 2 && FBufferStr.find('!') != std::string::npos) {
-        std::string rest;
-        std::string data;
-        TakeFrame(FBufferStr, '#', '!', rest, data);
-        FBufferStr = std::move(rest);
-        // A reply's message box runs a nested event loop in which further reads may arrive
-        // and consume the buffer; the loop re-reads it after every frame.
+    FBufferStr.Append(bytes);
+    // A reply's message box runs a nested event loop in which further reads may arrive: they
+    // only add to the buffer, and the loop below takes their frames after the box has closed,
+    // so replies are handled one at a time and in order.
+    if (dispatching_) return;
+    dispatching_ = true;
+    const struct DispatchEnd {
+        bool& dispatching;
+        ~DispatchEnd() { dispatching = false; }
+    } dispatchEnd{dispatching_};
+    std::string data;
+    while (FBufferStr.Next(data)) {
         if (!data.empty()) ProcessLoginMessage(data);
     }
-    if (FBufferStr.size() > kMaxBufferedText) FBufferStr.clear();
+    if (FBufferStr.Pending().size() > kMaxBufferedText) FBufferStr.Clear();
 }
 
 void TLoginConnection::ProcessLoginMessage(std::string_view data) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "launcher/account/FrameReader.h"
 #include "launcher/account/Grobal2.h"
 #include "launcher/ui/CliTypes.h"
 
@@ -59,6 +60,8 @@ public:
 
     void LoginSocketConnect();
     void LoginSocketDisconnect();
+    // Hands over the replies completed by bytes. Called again while a reply is being handled
+    // (from a nested event loop), it only buffers: the outer call hands those over afterwards.
     void LoginSocketRead(std::string_view bytes);
     void LoginSocketError(int winSockCode);
     void ProcessLoginMessage(std::string_view data);
@@ -67,7 +70,7 @@ public:
     bool TryConnecting() const { return FTryConnecting; }
     std::uint8_t Code() const { return FCode; }
     // Received text not consumed yet (ANSI bytes).
-    const std::string& BufferStr() const { return FBufferStr; }
+    std::string_view BufferStr() const { return FBufferStr.Pending(); }
 
 private:
     TuClientSocket& FClientSocket;
@@ -78,7 +81,8 @@ private:
     bool FConnected = false;
     // Kept as the ANSI bytes received: frames are split on ASCII marks, so no conversion is
     // needed and bytes that are not valid text cannot break the loop.
-    std::string FBufferStr;
+    TFrameReader FBufferStr;
+    bool dispatching_ = false;  // a read is handing frames over; nested reads only buffer
 };
 
 }  // namespace torvane

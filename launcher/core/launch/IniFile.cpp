@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/process/AtomicFile.h"
@@ -22,10 +24,20 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// The form under which SameName finds two names equal.
+std::string NameKey(std::string_view name) {
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
+    return key;
 }
 
 }  // namespace
@@ -47,7 +59,11 @@ TIniFile TIniFile::Load(const std::filesystem::path& path) {
 TIniFile TIniFile::Parse(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     TIniFile ini;
-    Section* current = nullptr;
+    // The first of repeated keys wins, also across repeated sections. Names seen so far are
+    // looked up by their lower-cased form so that a large file costs linear time.
+    std::unordered_map<std::string, std::size_t> sectionIndex;
+    std::vector<std::unordered_set<std::string>> keysSeen;  // per entry of ini.sections_
+    std::optional<std::size_t> current;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = Trim(text.substr(0, end));
@@ -55,16 +71,19 @@ TIniFile TIniFile::Parse(std::string_view text) {
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
             const std::string_view name = Trim(line.substr(1, line.size() - 2));
-            current = ini.Find(name);
-            if (current == nullptr)
-                current = &ini.sections_.emplace_back(Section{std::string(name), {}});
+            const auto [found, added] = sectionIndex.try_emplace(NameKey(name), keysSeen.size());
+            if (added) {
+                ini.sections_.push_back(Section{std::string(name), {}});
+                keysSeen.emplace_back();
+            }
+            current = found->second;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (current == nullptr || equals == std::string_view::npos) continue;
+        if (!current || equals == std::string_view::npos) continue;
         const std::string_view key = Trim(line.substr(0, equals));
-        if (!key.empty() && !ini.Read(current->name, key)) {
-            current->entries.push_back(
+        if (!key.empty() && keysSeen[*current].insert(NameKey(key)).second) {
+            ini.sections_[*current].entries.push_back(
                 {std::string(key), std::string(Trim(line.substr(equals + 1)))});
         }
     }
