@@ -110,6 +110,17 @@ TEST_F(LaunchStartTest, ClientReceivesEveryFieldOnAnUnquotedCommandLine) {
     EXPECT_TRUE(host.prints.empty());
 }
 
+TEST_F(LaunchStartTest, AResourceFolderWithWindowsDelimitersIsFoundAndKeptAsGiven) {
+    state.SelMiniFlag = true;
+    state.ResourceDir = "Res\\Mini\\";
+    test::WriteFile(game / "Res" / "Mini" / "MiniVer.dat", "package");
+    ASSERT_TRUE(Launcher().StartGame());
+    const auto report = test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
+    EXPECT_EQ(report.at("ResourceDir"), "Res\\Mini\\");
+    EXPECT_EQ(report.at("MiniMode"), "1");
+    EXPECT_EQ(service.packageFile, game / "Res" / "Mini" / "MiniVer.dat");
+}
+
 TEST_F(LaunchStartTest, ServerWithoutMicroClientModeGetsByteZero) {
     service.packageRead = true;  // the service holds a package from an earlier server
     ASSERT_TRUE(Launcher().StartGame());

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/ResourcePaths.h"
 #include "launcher/core/launch/ClientCommand.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/SupportFiles.h"
@@ -24,11 +25,6 @@ bool IsPlainFileName(const std::string& name) {
            name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-std::string WithDelimiter(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 std::string FillPattern(std::string pattern, const std::string& value) {
     const std::size_t at = pattern.find("%s");
     if (at != std::string::npos) pattern.replace(at, 2, value);
@@ -43,7 +39,7 @@ TLaunchBlockFields LaunchBlockFieldsFor(const TLauncherState& state, bool miniMo
     fields.ServerName = state.SelServerName;
     fields.ServerIP = state.SelServerIP;
     fields.ServerKey = state.SelServerKey;
-    fields.ResourceDir = WithDelimiter(state.ResourceDir);
+    fields.ResourceDir = WithFolderDelimiter(state.ResourceDir);
     fields.ServerPort = state.SelServerPort;
     fields.WindowFlag = state.WindowFlag;
     fields.VSync = state.VSync;
@@ -105,7 +101,8 @@ bool TGameLauncher::ReleaseClient(const std::string& clientFileName) {
         if (failure.resource == kClientResource) clientFailure = failure.reason;
     }
     std::error_code error;
-    if (!std::filesystem::is_regular_file(WithDelimiter(state_.GameDir) + clientFileName, error)) {
+    const std::string client = WithFolderDelimiter(state_.GameDir) + clientFileName;
+    if (!std::filesystem::is_regular_file(client, error)) {
         host_.Print(mtError, clientFailure.empty() ? missing : missing + " " + clientFailure);
         return false;
     }
@@ -116,8 +113,8 @@ bool TGameLauncher::MiniMode() {
     if (!state_.SelMiniFlag || service_ == nullptr) return false;
     if (!service_->IsResVerFileRead()) {
         try {
-            service_->LoadResVerPackFromFile(std::filesystem::path(WithDelimiter(state_.GameDir)) /
-                                             WithDelimiter(state_.ResourceDir) / "MiniVer.dat");
+            service_->LoadResVerPackFromFile(ResourceFolder(state_.GameDir, state_.ResourceDir) /
+                                             "MiniVer.dat");
         } catch (const std::exception& error) {
             TLogger::AddLog(std::string("micro-client version package: ") + error.what(),
                             llWarning);
@@ -130,7 +127,7 @@ bool TGameLauncher::StartClient(const std::string& clientFileName) {
     const std::uint16_t port = service_ != nullptr ? service_->ListenPort() : kDefaultListenPort;
     const TLaunchBlockBytes block =
         BuildLaunchBlock(LaunchBlockFieldsFor(state_, MiniMode(), port));
-    const std::string gameDir = WithDelimiter(state_.GameDir);
+    const std::string gameDir = WithFolderDelimiter(state_.GameDir);
     const std::string program = gameDir + clientFileName;
     const std::string runner =
         platform::IsNativeExecutable(program) ? std::string() : ReadClientRunner(settingsFile_);

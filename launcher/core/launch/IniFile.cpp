@@ -138,9 +138,7 @@ std::string TIniFile::Text() const {
 }
 
 void TIniFile::Save(const std::filesystem::path& path) const {
-    const std::string text = Text();
-    platform::WriteFileAtomically(
-        path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 0600);
+    platform::WriteFileAtomically(path, Text(), 0600);
 }
 
 TIniFile::Section* TIniFile::Find(std::string_view section) {

@@ -13,7 +13,7 @@
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/OffGuiThread.h"
-#include "launcher/serverlist/retrieval/ResourcePaths.h"
+#include "launcher/core/ResourcePaths.h"
 #include "launcher/serverlist/retrieval/ServerListAddresses.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "launcher/update/UpdateSection.h"
@@ -221,7 +221,7 @@ void TServerListRetrieval::LoadPakList(const std::string& url) {
         try {
             const std::vector<std::string> lines =
                 SplitLines(FromAnsiReplacing(GetText(url, hcPlain)));
-            host_.LoadPakPasswordList(lines, WithTrailingDelimiter(host_.ResourceDir()));
+            host_.LoadPakPasswordList(lines, WithFolderDelimiter(host_.ResourceDir()));
             return;
         } catch (const std::exception&) {
             if (attempt < kPakListAttempts) Pause(kPakListRetryDelayMs);

@@ -1,4 +1,4 @@
-#include "launcher/serverlist/retrieval/ResourcePaths.h"
+#include "launcher/core/ResourcePaths.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ std::filesystem::path ResourceFolder(const std::filesystem::path& gameDir,
     return gameDir / std::filesystem::path(relative);
 }
 
-std::string WithTrailingDelimiter(std::string text) {
+std::string WithFolderDelimiter(std::string text) {
     if (!text.empty() && text.back() != '/' && text.back() != '\\') text += '/';
     return text;
 }
