@@ -1,5 +1,6 @@
 #include "sim/gameclient/LibraryCheck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -44,8 +45,13 @@ void TLibraryCheck::TWzlFile::Open(const std::filesystem::path& wzl) {
     std::ifstream indexFile(wzx, std::ios::binary);
     TWZXIndexHeader head{};
     Index.clear();
+    std::error_code unknown;
+    const std::uintmax_t indexBytes = std::filesystem::file_size(wzx, unknown);
     if (indexFile.read(reinterpret_cast<char*>(&head), sizeof head) && head.IndexCount > 0) {
-        Index.resize(static_cast<std::size_t>(head.IndexCount), kMissingImage);
+        // The count comes from the file: never more entries than the file holds.
+        const std::uintmax_t room = unknown ? 0 : (indexBytes - sizeof head) / 4;
+        Index.resize(std::min<std::uintmax_t>(static_cast<std::uint32_t>(head.IndexCount), room),
+                     kMissingImage);
         indexFile.read(reinterpret_cast<char*>(Index.data()),
                        static_cast<std::streamsize>(Index.size() * 4));
     }
@@ -62,6 +68,10 @@ std::optional<std::string> TLibraryCheck::TWzlFile::Record(std::int32_t index) {
     Data.seekg(Index[index]);
     if (!Data.read(reinterpret_cast<char*>(&head), sizeof head) || head.DataSize < 0)
         return "unreadable";
+    const std::streamoff here = Data.tellg();
+    Data.seekg(0, std::ios::end);
+    if (Data.tellg() - here < head.DataSize) return "cut short";  // a size beyond the file
+    Data.seekg(here);
     std::string record(sizeof head + static_cast<std::size_t>(head.DataSize), '\0');
     std::memcpy(record.data(), &head, sizeof head);
     if (!Data.read(record.data() + sizeof head, head.DataSize)) return "cut short";

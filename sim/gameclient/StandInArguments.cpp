@@ -52,7 +52,12 @@ TStandInOptions ParseStandInArguments(const std::vector<std::string>& arguments)
         {"--game", [&](auto& v) { options.GameDir = v; }},
         {"--reference", [&](auto& v) { options.ReferenceDir = v; }},
         {"--host", [&](auto& v) { options.Host = v; }},
-        {"--port", [&](auto& v) { options.Port = static_cast<std::uint16_t>(std::stoi(v)); }},
+        {"--port",
+         [&](auto& v) {
+             const int port = std::stoi(v);
+             if (port < 0 || port > 65535) throw std::out_of_range(v);
+             options.Port = static_cast<std::uint16_t>(port);
+         }},
         {"--timeout-s", [&](auto& v) { options.Timeout = std::chrono::seconds(std::stoi(v)); }},
         {"--script", [&](auto& v) { from.script = v; }},
         {"--all", [&](auto& v) { from.all = v; }},

@@ -57,6 +57,7 @@ TEST(StandInArguments, RefusalsSayWhy) {
         {{"--game", "g", "--reference", "r", "--colour", "red"}, "unknown option --colour"},
         {{"--game", "g", "--reference", "r", "--script"}, "--script needs a value"},
         {{"--game", "g", "--port", "ten"}, "--port wants a number, not ten"},
+        {{"--game", "g", "--port", "70000"}, "--port wants a number, not 70000"},
         {{"--game", "g", "--timeout-s", "99999999999"}, "--timeout-s wants a number"},
         {{"--game", "g", "--all", "Data\\Hum.wzl:3"}, "are required"},
         {{"--game", "g", "--reference", "r", "--all", "Data\\Hum.wzl:3", "--random", "4"},
