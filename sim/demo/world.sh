@@ -104,7 +104,7 @@ sed -e 's/^Title = .*/Title = 龙城传奇/' \
     -e "s|^NewsPage = .*|NewsPage = $site_url/|" \
     "$root/tools/pack/examples/launcher-settings.ini" > "$world/settings.ini"
 "$build/tools/pack/torvane-pack" --settings "$world/settings.ini" \
-    --launcher "$build/launcher/core/app/torvane" --out "$world/game/torvane" \
+    --launcher "$build/launcher/app/torvane" --out "$world/game/torvane" \
     --skin "$build/tools/skin/default" >/dev/null
 
 # --- the simulators ----------------------------------------------------------------------

@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <future>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/KernelMonitor.h"
-#include "launcher/core/app/LauncherState.h"
-#include "launcher/core/app/ModuleRelease.h"
-#include "launcher/core/app/Shield.h"
-#include "launcher/core/app/SingleInstance.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/app/KernelMonitor.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/app/ModuleRelease.h"
+#include "launcher/app/Shield.h"
+#include "launcher/app/SingleInstance.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/ui/QtTestApp.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "launcher/core/app/SingleInstance.h"
+#include "launcher/app/SingleInstance.h"
 #include "platform/CodePage.h"
 #include "tests/app/PackedLauncher.h"
 #include "tests/chores/TempFolder.h"

@@ -18,12 +18,12 @@
 #include <sstream>
 
 #include "launcher/core/ProtectedTexts.h"
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/KernelMonitor.h"
-#include "launcher/core/app/LauncherState.h"
-#include "launcher/core/app/LauncherServices.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/app/KernelMonitor.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/app/LauncherServices.h"
 #include "launcher/core/uEDCode.h"
-#include "launcher/serverlist/wiring/ServerListServices.h"
+#include "launcher/app/wiring/serverlist/ServerListServices.h"
 #include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/ui/QtTestApp.h"

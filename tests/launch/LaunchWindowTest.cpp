@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/LauncherState.h"
-#include "launcher/core/launch/gui/GameLaunchWiring.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/app/wiring/launch/GameLaunchWiring.h"
 #include "launcher/serverlist/settings/GameSetting.h"
 #include "tests/launch/LaunchedClients.h"
 #include "tests/ui/QtTestApp.h"

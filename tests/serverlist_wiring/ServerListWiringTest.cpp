@@ -2,10 +2,10 @@
 
 #include <QTreeWidgetItem>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/LauncherState.h"
-#include "launcher/serverlist/wiring/ServerListServices.h"
-#include "launcher/serverlist/wiring/ServerListWindow.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/app/wiring/serverlist/ServerListServices.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/account_login/LoginTestSupport.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/LauncherState.h"
 
 namespace torvane {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/LaunchBlock.h"
 #include "launcher/core/launch/MiniResService.h"
 #include "launcher/ui/CliTypes.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/LauncherState.h"
 
 class QCheckBox;
 class QComboBox;

@@ -12,7 +12,7 @@
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
 #include "launcher/serverlist/retrieval/ServerListRetrieval.h"
 #include "launcher/serverlist/retrieval/ServerSelection.h"
-#include "launcher/serverlist/wiring/AppServerListHost.h"
+#include "launcher/app/wiring/serverlist/AppServerListHost.h"
 
 namespace torvane {
 

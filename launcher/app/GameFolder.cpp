@@ -1,9 +1,9 @@
-#include "launcher/core/app/GameFolder.h"
+#include "launcher/app/GameFolder.h"
 
 #include <QMessageBox>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/DirChooseForm.h"
 #include "platform/Paths.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "launcher/core/app/KernelMonitor.h"
-#include "launcher/core/app/Shield.h"
+#include "launcher/app/KernelMonitor.h"
+#include "launcher/app/Shield.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/ui/CliTypes.h"
 #include "launcher/ui/MainForm.h"

@@ -1,11 +1,11 @@
-#include "launcher/core/app/Shield.h"
+#include "launcher/app/Shield.h"
 
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <thread>
 
-#include "launcher/core/app/ModuleRelease.h"
+#include "launcher/app/ModuleRelease.h"
 #include "platform/CodePage.h"
 
 namespace torvane {

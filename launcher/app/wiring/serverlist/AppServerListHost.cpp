@@ -1,9 +1,9 @@
-#include "launcher/serverlist/wiring/AppServerListHost.h"
+#include "launcher/app/wiring/serverlist/AppServerListHost.h"
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/DisplayModeList.h"
-#include "launcher/serverlist/wiring/ServerListWindow.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 
 namespace torvane {
 

@@ -1,7 +1,7 @@
-#include "launcher/serverlist/wiring/ServerListServices.h"
+#include "launcher/app/wiring/serverlist/ServerListServices.h"
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/serverlist/wiring/ServerListWindow.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 
 namespace torvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "launcher/core/app/StartUp.h"
+#include "launcher/app/StartUp.h"
 
 #include <dlfcn.h>
 
@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/GameFolder.h"
-#include "launcher/core/app/LauncherState.h"
-#include "launcher/core/app/SingleInstance.h"
-#include "launcher/core/app/LauncherServices.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/app/GameFolder.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/app/SingleInstance.h"
+#include "launcher/app/LauncherServices.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"

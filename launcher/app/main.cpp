@@ -1,5 +1,5 @@
 // torvane: the launcher.
-#include "launcher/core/app/StartUp.h"
+#include "launcher/app/StartUp.h"
 
 int main(int argc, char** argv) {
     return torvane::RunLauncher(argc, argv);

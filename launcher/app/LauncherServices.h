@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "launcher/core/LauncherConfig.h"
-#include "launcher/core/app/UpdateFlowHost.h"
+#include "launcher/app/UpdateFlowHost.h"
 #include "launcher/core/launch/MiniResService.h"
-#include "launcher/core/launch/gui/GameLaunchWiring.h"
+#include "launcher/app/wiring/launch/GameLaunchWiring.h"
 #include "launcher/microclient/uMiniResDownloader.h"
-#include "launcher/serverlist/wiring/ServerListServices.h"
+#include "launcher/app/wiring/serverlist/ServerListServices.h"
 #include "launcher/update/FileDownManager.h"
 
 namespace torvane {

@@ -1,8 +1,8 @@
-#include "launcher/core/app/LauncherServices.h"
+#include "launcher/app/LauncherServices.h"
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/KernelMonitor.h"
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/app/KernelMonitor.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/ui/MainForm.h"

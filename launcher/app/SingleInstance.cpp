@@ -1,4 +1,4 @@
-#include "launcher/core/app/SingleInstance.h"
+#include "launcher/app/SingleInstance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/LauncherState.h"
 
 namespace torvane {
 

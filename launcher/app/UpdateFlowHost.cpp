@@ -1,4 +1,4 @@
-#include "launcher/core/app/UpdateFlowHost.h"
+#include "launcher/app/UpdateFlowHost.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -8,8 +8,8 @@
 #include <limits>
 #include <memory>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/ui/MainForm.h"
 #include "launcher/ui/SkinControls.h"
 #include "platform/chores/Desktop.h"

@@ -1,4 +1,4 @@
-#include "launcher/core/app/ClientApp.h"
+#include "launcher/app/ClientApp.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,8 +9,8 @@
 #include <charconv>
 
 #include "launcher/core/LauncherConfig.h"
-#include "launcher/core/app/LauncherState.h"
-#include "launcher/core/app/ModuleRelease.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/app/ModuleRelease.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "platform/Paths.h"

@@ -1,10 +1,10 @@
-#include "launcher/serverlist/wiring/ServerListWindow.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <typeinfo>
 
-#include "launcher/core/app/LauncherState.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/ServerListView.h"

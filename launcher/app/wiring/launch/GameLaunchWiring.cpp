@@ -1,9 +1,9 @@
-#include "launcher/core/launch/gui/GameLaunchWiring.h"
+#include "launcher/app/wiring/launch/GameLaunchWiring.h"
 
 #include <QMessageBox>
 
-#include "launcher/core/app/ClientApp.h"
-#include "launcher/core/app/GameFolder.h"
+#include "launcher/app/ClientApp.h"
+#include "launcher/app/GameFolder.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/settings/GameSetting.h"

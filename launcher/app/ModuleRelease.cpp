@@ -1,4 +1,4 @@
-#include "launcher/core/app/ModuleRelease.h"
+#include "launcher/app/ModuleRelease.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "launcher/core/app/KernelMonitor.h"
+#include "launcher/app/KernelMonitor.h"
 
 #include <cmath>
 #include <cstdio>
