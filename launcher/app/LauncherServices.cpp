@@ -17,8 +17,7 @@ TLauncherServices::TLauncherServices(TuClientApp& controller, TOptions options)
       options_(std::move(options)),
       package_(resManager),
       service_(resManager),
-      launch_(controller, LauncherState(), &service_,
-              SettingsFileName(ReadConfig().Title.Utf8())),
+      launch_(controller, LauncherState(), &service_, SettingsFileName(ReadConfig().Title.Utf8())),
       serverList_(controller, LauncherState(), package_, ServerListOptions()),
       updateHost_(controller, [this] { return serverList_.retrieval.CheckServerInfo(); }) {
     resManager.m_GameDir = LauncherState().GameDir;
@@ -63,15 +62,14 @@ TServerListServices::TOptions TLauncherServices::ServerListOptions() {
 
 void TLauncherServices::Bind(TMainFormBindings& bindings) {
     serverList_.Bind(bindings);
-    bindings.fplOnChange = [this](int) {
+    bindings.fplOnChange = controller_.Reporting([this](int) {
         if (TMainForm* form = controller_.MainForm()) {
             for (TuFplCombobox* box : form->findChildren<TuFplCombobox*>())
                 FPLOnChange(LauncherState(), box->currentText().toStdString());
         }
-    };
-    bindings.winCheckboxOnClick = [](bool checked) {
-        WinCheckboxOnClick(LauncherState(), checked);
-    };
+    });
+    bindings.winCheckboxOnClick =
+        controller_.Reporting([](bool checked) { WinCheckboxOnClick(LauncherState(), checked); });
 }
 
 void TLauncherServices::StartUpdateFlow() {

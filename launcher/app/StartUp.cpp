@@ -9,9 +9,10 @@
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/GameFolder.h"
-#include "launcher/core/LauncherState.h"
-#include "launcher/app/SingleInstance.h"
 #include "launcher/app/LauncherServices.h"
+#include "launcher/app/ReportingApplication.h"
+#include "launcher/app/SingleInstance.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
@@ -67,6 +68,15 @@ void StopForwarding(TShield& shield) {
     if (stop != nullptr) stop();
 }
 
+// Stops the logger when the launcher ends, after everything declared later (the controller,
+// the services and every thread they own, all of which may log) has gone.
+struct TLoggerStopAtExit {
+    TLoggerStopAtExit() = default;
+    TLoggerStopAtExit(const TLoggerStopAtExit&) = delete;
+    TLoggerStopAtExit& operator=(const TLoggerStopAtExit&) = delete;
+    ~TLoggerStopAtExit() { StopLogger(); }
+};
+
 // Reads and applies the skin; a skin that cannot be read leaves an empty, usable window.
 void LoadSkin(TMainForm& form, const TMainFormBindings& bindings) {
     std::vector<std::uint8_t> data;
@@ -80,7 +90,7 @@ void LoadSkin(TMainForm& form, const TMainFormBindings& bindings) {
         TLogger::AddLog("skin: " + problem, llWarning);
 }
 
-int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& instance) {
+int RunWindows(TReportingApplication& app, TuClientApp& controller, TSingleInstance& instance) {
     StartLogger();
     if (WithDelimiter(platform::ExecutableDir().string()) == LauncherState().GameDir) {
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
@@ -106,14 +116,13 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     int result = app.exec();
     StopForwarding(controller.Shield());
     controller.SetMainForm(nullptr);
-    StopLogger();
     return result;
 }
 
 }  // namespace
 
 int RunLauncher(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TReportingApplication app(argc, argv);
     const std::string title = TuClientApp::Title();
     TSingleInstance instance(title);
     if (!instance.Acquire()) {
@@ -121,8 +130,10 @@ int RunLauncher(int argc, char** argv) {
         return 0;
     }
     platform::ForceTrueColor();
+    const TLoggerStopAtExit stopLoggerLast;
     TuClientApp controller;
     SetApplication(&controller);
+    app.report = [&controller](std::string_view reason) { controller.ReportFailure(reason); };
     app.setApplicationDisplayName(QString::fromStdString(title));
     app.setFont(QFont(QStringList{"WenQuanYi Micro Hei", app.font().family()}));
     MakeExecutableFolderCurrent();
@@ -137,6 +148,7 @@ int RunLauncher(int argc, char** argv) {
         result = RunWindows(app, controller, instance);
     }
     SetApplication(nullptr);
+    app.report = nullptr;
     return result;
 }
 

@@ -1,18 +1,20 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTimer>
+#include <fstream>
 #include <future>
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/ModuleRelease.h"
 #include "launcher/app/Shield.h"
 #include "launcher/app/SingleInstance.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/ui/QtTestApp.h"
@@ -224,6 +226,32 @@ TEST(ModuleRelease, WritesTheResourceBesideTheExecutableWhenTheProbeFails) {
     EXPECT_FALSE(std::filesystem::exists(folder / "libc.so.6"));
     EXPECT_FALSE(ProbeOrReleaseModule("libtorvane-none.so", "NORESOURCE", folder.path()));
     EXPECT_FALSE(std::filesystem::exists(folder / "libtorvane-none.so"));
+}
+
+// Another running launcher may have the library mapped: the file beside the executable is
+// found there (not only through the loader's search), left alone when it already holds the
+// resource, and otherwise replaced by a new file, never rewritten in place.
+TEST(ModuleRelease, LeavesAnUpToDateLibraryAloneAndReplacesAStaleOneWhole) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "libtorvane-beside.so";
+    ProbeOrReleaseModule("libtorvane-beside.so", "TESTRES", folder.path());
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(file, longAgo);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+    ProbeOrReleaseModule("libtorvane-beside.so", "TESTRES", folder.path());
+    EXPECT_EQ(std::filesystem::last_write_time(file), longAgo) << "rewritten although unchanged";
+
+    test::WriteFile(file, "stale library of an older launcher");
+    std::ifstream mappedElsewhere(file, std::ios::binary);
+    ProbeOrReleaseModule("libtorvane-beside.so", "TESTRES", folder.path());
+    EXPECT_EQ(ReadFile(file), "resource for tests\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the old file was written in place";
+    std::string seenByTheOtherLauncher(std::istreambuf_iterator<char>(mappedElsewhere), {});
+    EXPECT_EQ(seenByTheOtherLauncher, "stale library of an older launcher");
 }
 
 TEST(Shield, ReleasesLoadsByFullPathAndStartsOffTheCallingThread) {

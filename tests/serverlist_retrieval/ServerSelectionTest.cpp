@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "launcher/account/connection/LoginConnection.h"
 #include "launcher/account/socket/uSocket.h"
@@ -112,6 +115,30 @@ TEST_F(ServerSelection, LooksUpAHostName) {
     selection.ServerComboboxChange(&item);
     ASSERT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
     EXPECT_EQ(lookedUp, std::vector<std::string>{"login.test"});
+    EXPECT_EQ(host.selection->SelServerIP, "127.0.0.1");
+}
+
+// A slow name server must not freeze the window: the lookup runs on a thread of its own
+// while the GUI thread keeps handling its events (here: a timer).
+TEST_F(ServerSelection, LooksUpAHostNameOffTheGuiThreadWhileTheWindowRunsOn) {
+    std::thread::id lookupThread;
+    std::atomic<bool> timerFired{false};
+    TServerSelection slowLookup{
+        info, host, connection, miniVer,
+        TServerSelection::TOptions{
+            [&](std::string_view) {
+                lookupThread = std::this_thread::get_id();
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!timerFired && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                return std::string("127.0.0.1");
+            },
+            [] { return false; }}};
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    TServerItem& item = AddServer("login.test", peer.Port());
+    slowLookup.TreeMouseDown(true, &item);
+    EXPECT_NE(lookupThread, std::this_thread::get_id());
+    ASSERT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
     EXPECT_EQ(host.selection->SelServerIP, "127.0.0.1");
 }
 

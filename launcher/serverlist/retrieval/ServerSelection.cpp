@@ -3,10 +3,11 @@
 #include "launcher/account/connection/AnsiText.h"
 #include "launcher/account/connection/LoginConnection.h"
 #include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/ResourcePaths.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
-#include "launcher/core/ResourcePaths.h"
+#include "launcher/serverlist/retrieval/OffGuiThread.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "platform/chores/Network.h"
 
@@ -49,12 +50,27 @@ void TServerSelection::ServerComboboxChange(TServerItem* item) {
     }
 }
 
+bool TServerSelection::StillListed(const TServerItem& item, const std::string& name,
+                                   const std::string& hostName) const {
+    for (int i = 0; i < FServerInfo.ServerList.Count(); ++i) {
+        const TServerItem& listed = FServerInfo.ServerList.Items(i);
+        if (&listed == &item) return listed.DisplayName == name && listed.Host == hostName;
+    }
+    return false;
+}
+
 void TServerSelection::SelectServer(TServerItem& item) {
     if (connection_.TryConnecting()) connection_.Close();
     if (item.Host.empty()) return;
+    const std::uint64_t selection = ++selections_;
     std::string ip = item.Host;
     if (!platform::ContainsIPv4(ip)) {
-        ip = options_.resolveHost(item.Host);
+        const std::string name = item.DisplayName, hostName = item.Host;
+        ip = RunOffGuiThread(
+            [&](const std::atomic<bool>&) { return options_.resolveHost(hostName); });
+        // The window went on handling events during the lookup: a newer selection or a list
+        // refresh may have come meanwhile, and then this selection is over.
+        if (selection != selections_ || !StillListed(item, name, hostName)) return;
         if (ip.empty()) {
             host_.Print(mtError, DecodeProtectedText(protected_text::kServerNotResolved));
             return;
