@@ -142,9 +142,11 @@ void TuClientApp::WatchClients() {
             reaped = true;
         }
     }
-    if (reaped && static_cast<int>(clients.size()) < MaxClient() && FMainForm != nullptr) {
-        FMainForm->showNormal();
-        FMainForm->raise();
+    // Only a window hidden at the client limit comes back; a window the player minimised
+    // stays down, or it would cover the game that still runs.
+    if (reaped && static_cast<int>(clients.size()) < MaxClient() && FMainForm != nullptr &&
+        FMainForm->isHidden()) {
+        FMainForm->show();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,6 +29,7 @@ namespace torvane {
 namespace {
 
 constexpr char kFirewallName[] = "Q7Login";
+constexpr char kCannotStart[] = "登录器无法启动：";
 
 void MakeExecutableFolderCurrent() {
     std::error_code error;
@@ -66,6 +69,15 @@ void StopForwarding(TShield& shield) {
     using StopProc = std::int32_t (*)();
     auto stop = reinterpret_cast<StopProc>(dlsym(shield.Handle(), "morvexStop"));
     if (stop != nullptr) stop();
+}
+
+// Without its instance lock the launcher cannot tell whether another copy runs: it says why
+// (the logger does not run yet) and ends with a failure status.
+int RefuseToStart(const std::string& title, const std::string& problem) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    QMessageBox::critical(nullptr, QString::fromStdString(title),
+                          QString::fromUtf8(kCannotStart) + QString::fromStdString(problem));
+    return 1;
 }
 
 // Stops the logger when the launcher ends, after everything declared later (the controller,
@@ -126,6 +138,7 @@ int RunLauncher(int argc, char** argv) {
     const std::string title = TuClientApp::Title();
     TSingleInstance instance(title);
     if (!instance.Acquire()) {
+        if (!instance.Problem().empty()) return RefuseToStart(title, instance.Problem());
         instance.ActivateRunningInstance();
         return 0;
     }

@@ -5,10 +5,12 @@
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/ResourcePaths.h"
 #include "launcher/core/uEDCode.h"
+#include "launcher/log/Log.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
 #include "launcher/serverlist/retrieval/OffGuiThread.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
+#include "platform/CodePage.h"
 #include "platform/chores/Network.h"
 
 namespace torvane {
@@ -24,6 +26,24 @@ TServerSelection::TServerSelection(TServerInfo& serverInfo, IServerListHost& hos
     if (!options_.resolveHost) options_.resolveHost = platform::ResolveHost;
     if (!options_.atCheckVer) options_.atCheckVer = [] { return false; };
 }
+
+namespace {
+
+// The key in the ANSI code page; a character the code page lacks goes as "?", and the log
+// says so.
+std::string AnsiKeyOf(const TServerItem& item) {
+    try {
+        return platform::Utf8ToAnsi(item.Key);
+    } catch (const platform::ConversionError&) {
+        TLogger::AddLog("the key of server \"" + item.DisplayName +
+                            "\" holds characters the code page cannot represent; each is sent "
+                            "as \"?\"",
+                        llWarning);
+        return ToAnsiReplacing(item.Key);
+    }
+}
+
+}  // namespace
 
 // A port beyond 65535 cannot be connected to; such a server counts as unusable.
 bool TServerSelection::Usable(const TServerItem* item) {
@@ -77,8 +97,8 @@ void TServerSelection::SelectServer(TServerItem& item) {
         }
     }
     item.Active = true;
-    host_.SetSelectedServer({item.DisplayName, ToAnsiReplacing(item.Key), ip, item.Port,
-                             item.MiniFlag, item.MiniUrl, item.MiniPassW});
+    host_.SetSelectedServer({item.DisplayName, AnsiKeyOf(item), ip, item.Port, item.MiniFlag,
+                             item.MiniUrl, item.MiniPassW});
     if (item.MiniFlag) {
         FServerInfo.EnabledMini = true;
         FServerInfo.MiniPwd = item.MiniPassW;
