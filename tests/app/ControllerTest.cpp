@@ -199,6 +199,15 @@ TEST_F(ControllerTest, DialogsAreCentredOverTheMainWindow) {
     EXPECT_EQ(CentreOver(QRect(0, 0, 300, 200), QSize(401, 301)), QPoint(-50, -50));
 }
 
+// A child process that has ended but is not reaped yet, as a game client the watch finds.
+pid_t EndedClient() {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT);
+    return ended;
+}
+
 TEST_F(ControllerTest, EndedClientsAreReapedAndTheMainWindowComesBack) {
     TuClientApp app;
     TMainForm form(true);
@@ -210,10 +219,7 @@ TEST_F(ControllerTest, EndedClientsAreReapedAndTheMainWindowComesBack) {
         pause();
         _exit(0);
     }
-    pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT);  // ended, not yet reaped
+    const pid_t ended = EndedClient();
     auto& clients = LauncherState().ClientProcesses;
     clients = {std::to_string(running), std::to_string(ended), "garbage"};
     app.WatchClients();
@@ -232,10 +238,7 @@ TEST_F(ControllerTest, AMinimisedWindowStaysDownWhenAClientEnds) {
     form.LoadFromSkinFiles({}, {});
     app.SetMainForm(&form);
     form.showMinimized();
-    pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT);
+    const pid_t ended = EndedClient();
     auto& clients = LauncherState().ClientProcesses;
     clients = {std::to_string(ended)};
     app.WatchClients();

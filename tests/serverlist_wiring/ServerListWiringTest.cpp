@@ -24,6 +24,13 @@ TServerInfo& InfoWith(TServerInfo& info, const std::string& document) {
     return info;
 }
 
+// A micro-client service that takes whatever the selection tells it.
+struct IgnoringPackage : IMiniClientPackage {
+    void SetPassword(const std::string&) override {}
+    void SetResSite(const std::string&) override {}
+    void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
+};
+
 TEST(ServerListWindow, FillsTheControlsOfTheWindow) {
     test::TestApp();
     QWidget window;
@@ -74,11 +81,7 @@ TEST(ServerListServices, CheckSelectConnectAndClose) {
     test::TestApp();
     TuClientApp app;
     TLauncherState state;
-    struct : IMiniClientPackage {
-        void SetPassword(const std::string&) override {}
-        void SetResSite(const std::string&) override {}
-        void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
-    } miniClient;
+    IgnoringPackage miniClient;
     test::RecordingPrompts prompts;
     TServerListServices::TOptions options;
     options.retrieval.readConfig = [] { return test::MakeConfig("local"); };
@@ -122,11 +125,7 @@ TEST(ServerListServices, ASelectionThatFailsIsReportedAndTheLauncherRunsOn) {
     TLauncherState state;
     test::TempFolder game;
     state.GameDir = game.path().string() + "/";
-    struct : IMiniClientPackage {
-        void SetPassword(const std::string&) override {}
-        void SetResSite(const std::string&) override {}
-        void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
-    } miniClient;
+    IgnoringPackage miniClient;
     TServerListServices::TOptions options;
     options.retrieval.readConfig = [] { return test::MakeConfig("local"); };
     TServerListServices services(app, state, miniClient, std::move(options));
