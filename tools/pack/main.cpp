@@ -1,4 +1,5 @@
 // torvane-pack: appends an operator's settings to a copy of a launcher executable.
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
         if (options.contains("--skin")) input.Skin = torvane::CompileSkinFolder(options["--skin"]);
         if (options.contains("--embed")) input.Payload = torvane::ReadEmbeddedFileList(options["--embed"]);
         torvane::PackLauncher(input, options["--out"]);
+        std::cout << "torvane-pack: wrote " << options["--out"] << " ("
+                  << std::filesystem::file_size(options["--out"]) << " bytes: the launcher, "
+                  << input.Skin.size() << " bytes of skin, " << input.Payload.size()
+                  << " bytes of embedded files, the configuration block)\n";
     } catch (const std::exception& error) {
         std::cerr << "torvane-pack: " << error.what() << "\n";
         return 1;
