@@ -69,17 +69,20 @@ TEST(ProtectedTextTest, BuildSettingsFillTheirTexts) {
     EXPECT_EQ(DecodeProtectedText(pt::kSecurityFilePassword),
               TORVANE_SETTING_SECURITY_FILE_PASSWORD);
     EXPECT_EQ(DecodeProtectedText(pt::kBuiltInResourceDir), TORVANE_SETTING_BUILTIN_RESOURCE_DIR);
-    const std::pair<std::string_view[3], std::string> servers[] = {
-        {{pt::kBuiltInServer1Group, pt::kBuiltInServer1Name, pt::kBuiltInServer1Host},
+    const struct {
+        std::string_view group, name, host;
+        std::string setting;
+    } servers[] = {
+        {pt::kBuiltInServer1Group, pt::kBuiltInServer1Name, pt::kBuiltInServer1Host,
          TORVANE_SETTING_BUILTIN_SERVER_1},
-        {{pt::kBuiltInServer2Group, pt::kBuiltInServer2Name, pt::kBuiltInServer2Host},
+        {pt::kBuiltInServer2Group, pt::kBuiltInServer2Name, pt::kBuiltInServer2Host,
          TORVANE_SETTING_BUILTIN_SERVER_2},
-        {{pt::kBuiltInServer3Group, pt::kBuiltInServer3Name, pt::kBuiltInServer3Host},
+        {pt::kBuiltInServer3Group, pt::kBuiltInServer3Name, pt::kBuiltInServer3Host,
          TORVANE_SETTING_BUILTIN_SERVER_3}};
-    for (const auto& [texts, setting] : servers) {
-        EXPECT_EQ(DecodeProtectedText(texts[0]) + "|" + DecodeProtectedText(texts[1]) + "|" +
-                      DecodeProtectedText(texts[2]),
-                  setting);
+    for (const auto& server : servers) {
+        EXPECT_EQ(DecodeProtectedText(server.group) + "|" + DecodeProtectedText(server.name) +
+                      "|" + DecodeProtectedText(server.host),
+                  server.setting);
     }
 }
 

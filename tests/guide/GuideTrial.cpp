@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <QLineEdit>
 #include <QTreeWidgetItem>
 #include <csignal>
 #include <cstdlib>

@@ -96,8 +96,8 @@ done
 # --- running the preparation again keeps the operator's edits ----------------------------
 sed -i 's/^ClientLimit = .*/ClientLimit = 5/' "$mylauncher/settings.ini"
 echo '; edited by the operator' >> "$mylauncher/skin/skin.ini"
-script 2 8 > "$work/again.sh"
-run_guide "$work/again.sh" || fail "running steps 2 to 8 again failed"
+script 1 8 > "$work/again.sh"
+run_guide "$work/again.sh" || fail "running steps 1 to 8 again failed"
 grep -q '^ClientLimit = 5$' "$mylauncher/settings.ini" ||
   fail "running the guide again lost the edited settings"
 grep -q '^; edited by the operator$' "$mylauncher/skin/skin.ini" ||
