@@ -47,8 +47,8 @@ bool HasValidCheckValue(const TLauncherConfig& config) {
     const TDigest digest = CheckDigest(config);
     return std::memcmp(config.CheckValue + kConfigCheckMagicOffset, kConfigCheckMagic.data(),
                        kConfigCheckMagic.size()) == 0 &&
-           std::memcmp(config.CheckValue + kConfigCheckDigestOffset, digest.data(), digest.size()) ==
-               0;
+           std::memcmp(config.CheckValue + kConfigCheckDigestOffset, digest.data(),
+                       digest.size()) == 0;
 }
 
 TLauncherConfigBlock EncipherLauncherConfig(TLauncherConfig config) {

@@ -1,8 +1,8 @@
 #include "launcher/core/LauncherConfigFields.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace torvane {
 namespace {

@@ -23,7 +23,7 @@ struct TConfigField {
     std::string_view Name;  // the field's name in the record
     TConfigFieldKind Kind;
     std::size_t Offset;
-    std::size_t Capacity;  // characters of a text field; 0 otherwise
+    std::size_t Capacity;   // characters of a text field; 0 otherwise
     bool Optional = false;  // may be left out of an operator's settings (then empty)
 };
 

@@ -72,16 +72,15 @@ TEST(ProtectedTextTest, BuildSettingsFillTheirTexts) {
     const struct {
         std::string_view group, name, host;
         std::string setting;
-    } servers[] = {
-        {pt::kBuiltInServer1Group, pt::kBuiltInServer1Name, pt::kBuiltInServer1Host,
-         TORVANE_SETTING_BUILTIN_SERVER_1},
-        {pt::kBuiltInServer2Group, pt::kBuiltInServer2Name, pt::kBuiltInServer2Host,
-         TORVANE_SETTING_BUILTIN_SERVER_2},
-        {pt::kBuiltInServer3Group, pt::kBuiltInServer3Name, pt::kBuiltInServer3Host,
-         TORVANE_SETTING_BUILTIN_SERVER_3}};
+    } servers[] = {{pt::kBuiltInServer1Group, pt::kBuiltInServer1Name, pt::kBuiltInServer1Host,
+                    TORVANE_SETTING_BUILTIN_SERVER_1},
+                   {pt::kBuiltInServer2Group, pt::kBuiltInServer2Name, pt::kBuiltInServer2Host,
+                    TORVANE_SETTING_BUILTIN_SERVER_2},
+                   {pt::kBuiltInServer3Group, pt::kBuiltInServer3Name, pt::kBuiltInServer3Host,
+                    TORVANE_SETTING_BUILTIN_SERVER_3}};
     for (const auto& server : servers) {
-        EXPECT_EQ(DecodeProtectedText(server.group) + "|" + DecodeProtectedText(server.name) +
-                      "|" + DecodeProtectedText(server.host),
+        EXPECT_EQ(DecodeProtectedText(server.group) + "|" + DecodeProtectedText(server.name) + "|" +
+                      DecodeProtectedText(server.host),
                   server.setting);
     }
 }

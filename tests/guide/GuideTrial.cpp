@@ -6,15 +6,9 @@
 // Run by guide_test.sh (not on its own): GUIDE_GAME names the guide's game folder holding the
 // packed launcher MyLauncher and standin-options.txt.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <QLineEdit>
-#include <QTreeWidgetItem>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/LauncherServices.h"
@@ -24,8 +18,8 @@
 #include "launcher/core/uEDCode.h"
 #include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
+#include "tests/e2e/PlayerSteps.h"
 #include "tests/ui/QtTestApp.h"
-#include "tests/usocket/EventLoopWait.h"
 
 namespace torvane {
 namespace {
@@ -33,30 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunEventsUntil;
 
-constexpr std::chrono::seconds kStepLimit(30);
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string WaitForFile(const fs::path& file) {
-    if (!RunEventsUntil([&] { return fs::exists(file); }, kStepLimit)) return {};
-    return ReadFile(file);
-}
-
-// Ends whatever clients the launcher started and the trial did not see end.
-struct ClientReaper {
-    ~ClientReaper() {
-        for (const std::string& pid : LauncherState().ClientProcesses) {
-            kill(std::stoi(pid), SIGKILL);
-            waitpid(std::stoi(pid), nullptr, 0);
-        }
-        LauncherState().ClientProcesses.clear();
-    }
-};
+using test::kPlayerStepLimit;
 
 TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
     const char* gameVariable = std::getenv("GUIDE_GAME");
@@ -64,7 +35,7 @@ TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
     const fs::path game = fs::absolute(gameVariable);
     test::TestApp();
     LauncherState().GameDir = game.string() + "/";
-    ClientReaper reaper;
+    test::ClientReaper reaper;
 
     TuClientApp app;
     test::RecordingPrompts prompts;
@@ -76,36 +47,27 @@ TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
 
     // List: the guide's two servers, the embedded file and the updated file in the folder.
     app.Open();
-    ASSERT_TRUE(RunEventsUntil([&] { return !app.CheckVer(); }, kStepLimit));
+    ASSERT_TRUE(RunEventsUntil([&] { return !app.CheckVer(); }, kPlayerStepLimit));
     ASSERT_EQ(app.ServerInfo().ServerList.Count(), 2) << "the server list was not fetched";
     TServerItem& first = app.ServerInfo().ServerList.Items(0);
     EXPECT_EQ(first.DisplayName, "龙城一区");
     EXPECT_TRUE(first.MiniFlag);
     EXPECT_TRUE(fs::exists(game / "readme.txt"));
-    EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(game / "notice.txt"); }, kStepLimit));
+    EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(game / "notice.txt"); }, kPlayerStepLimit));
 
     // Choosing the micro-client server connects to the login server and loads its package.
-    QTreeWidgetItem node;
-    node.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&first)));
-    bindings.treeMouseDown(&node);
+    test::ChooseServer(bindings, first);
     TServerListServices& serverList = services->ServerList();
-    ASSERT_TRUE(RunEventsUntil([&] { return serverList.connection.Connected(); }, kStepLimit))
+    ASSERT_TRUE(RunEventsUntil([&] { return serverList.connection.Connected(); }, kPlayerStepLimit))
         << "no connection to the login server";
-    ASSERT_TRUE(RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); },
-                               kStepLimit))
+    ASSERT_TRUE(
+        RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); }, kPlayerStepLimit))
         << "the version package did not load (does the password match the server line?)";
 
     // Register: an account on the login server.
     TFrmNewAccount& form = serverList.dialogs.FrmNewAccount();
-    form.Initializa();
-    form.show();
-    form.EditAccount->setText("Guide01");
-    form.EditPassword->setText("secret1");
-    form.EditConfirm->setText("secret1");
-    form.EditQuiz1->setText("pet");
-    form.EditAnswer1->setText("cat");
-    form.ButtonOKClick();
-    ASSERT_TRUE(RunEventsUntil([&] { return !prompts.prompts.empty(); }, kStepLimit))
+    test::RegisterAccount(form, "Guide01");
+    ASSERT_TRUE(RunEventsUntil([&] { return !prompts.prompts.empty(); }, kPlayerStepLimit))
         << "the login server did not answer the registration";
     EXPECT_EQ(prompts.prompts[0].caption, DecodeProtectedText(protected_text::kRegisterOkCaption));
     form.hide();
@@ -115,12 +77,12 @@ TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
     ASSERT_EQ(LauncherState().ClientProcesses.size(), 1u) << "no client was started";
     const pid_t client = std::stoi(LauncherState().ClientProcesses[0]);
     const auto launch =
-        sim::ParseReport(WaitForFile(game / sim::LaunchReportFileName(client)));
+        sim::ParseReport(test::WaitForClientFile(game / sim::LaunchReportFileName(client)));
     EXPECT_EQ(launch.count("error"), 0u) << launch.at("error");
     EXPECT_EQ(launch.at("ServerName"), "龙城一区");
     EXPECT_EQ(launch.at("MiniMode"), "1");
     const fs::path summary = game / ("standin-" + std::to_string(client) + ".txt");
-    const std::string answered = WaitForFile(summary);
+    const std::string answered = test::WaitForClientFile(summary);
     EXPECT_NE(answered.find("asked 20, correct 20, wrong 0, missing 0"), std::string::npos)
         << answered;
 
@@ -128,11 +90,10 @@ TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
     app.confirm = [](const QString&, const QString&) { return true; };
     app.CloseLauncher();
     services.reset();
-    ASSERT_TRUE(RunEventsUntil([&] { return waitpid(client, nullptr, WNOHANG) == client; },
-                               kStepLimit))
+    ASSERT_TRUE(RunEventsUntil([&] { return test::ClientEnded(client); }, kPlayerStepLimit))
         << "the client did not end with the launcher";
     LauncherState().ClientProcesses.clear();
-    EXPECT_NE(ReadFile(summary).find("closing notice yes"), std::string::npos);
+    EXPECT_NE(test::ReadWholeFile(summary).find("closing notice yes"), std::string::npos);
 }
 
 }  // namespace

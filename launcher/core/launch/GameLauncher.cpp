@@ -131,9 +131,9 @@ void TGameLauncher::ReportMiniModeOff(const std::filesystem::path& package) {
     std::error_code error;
     // A package on disk that does not load was written under another micro-client password.
     const bool present = std::filesystem::is_regular_file(package, error);
-    const std::string message =
-        FillPattern(DecodeProtectedText(pt::kMiniModeOffPattern),
-                    DecodeProtectedText(present ? pt::kMiniPackageRefused : pt::kMiniPackageMissing));
+    const std::string message = FillPattern(
+        DecodeProtectedText(pt::kMiniModeOffPattern),
+        DecodeProtectedText(present ? pt::kMiniPackageRefused : pt::kMiniPackageMissing));
     host_.Print(mtWaringin, message);
     TLogger::AddLog(message + " (" + package.string() + ")", llWarning);
 }
