@@ -7,6 +7,7 @@
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/GameLauncher.h"
 #include "launcher/core/launch/IniFile.h"
+#include "launcher/core/launch/SupportFiles.h"
 #include "tests/launch/LaunchedClients.h"
 
 namespace torvane {
@@ -80,6 +81,15 @@ TEST_F(LaunchRunnerTest, WithoutAnyRunnerTheClientRunsThroughWine) {
     ASSERT_TRUE(started) << (host.prints.empty() ? "" : host.prints[0]);
     test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
     EXPECT_EQ(test::ReadFile(game / "runner-client.txt"), (game / "Client.dat").string());
+}
+
+// A release carrying only its client leaves the client's own support files alone.
+TEST_F(LaunchRunnerTest, SupportFilesNotCarriedAreNotWritten) {
+    test::WriteFile(game / "Data" / "Filter.dat", "the client's own");
+    EXPECT_TRUE(ReleaseSupportFiles(game.path(), "Client.dat").empty());
+    EXPECT_EQ(test::ReadFile(game / "Data" / "Filter.dat"), "the client's own");
+    EXPECT_FALSE(std::filesystem::exists(game / "Wav" / "sound2.lst"));
+    EXPECT_TRUE(std::filesystem::exists(game / "Client.dat"));
 }
 
 TEST_F(LaunchRunnerTest, MissingRunnerIsReportedWithTheReason) {
