@@ -84,9 +84,10 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     ASSERT_TRUE(world.Ready()) << "the demo world did not start:\n" << world.Log();
     const bool forwarding = world.Forwarding();
     const fs::path game = world.Dir() / "game";
-    // The client settings file goes to the temporary folder: keep it inside the world.
+    // The player's settings and temporary files stay inside the world.
     fs::create_directories(world.Dir() / "tmp");
     setenv("TMPDIR", (world.Dir() / "tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (world.Dir() / "config").c_str(), 1);
     LauncherState().GameDir = game.string() + "/";  // what the game-folder search settles on
     test::ClientReaper reaper;
 

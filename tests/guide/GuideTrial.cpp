@@ -51,6 +51,7 @@ TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
     ASSERT_EQ(app.ServerInfo().ServerList.Count(), 2) << "the server list was not fetched";
     TServerItem& first = app.ServerInfo().ServerList.Items(0);
     EXPECT_EQ(first.DisplayName, "龙城一区");
+    EXPECT_EQ(LauncherState().ClientRunner, "wine");  // packed from the guide's settings
     EXPECT_TRUE(first.MiniFlag);
     EXPECT_TRUE(fs::exists(game / "readme.txt"));
     EXPECT_TRUE(RunEventsUntil([&] { return fs::exists(game / "notice.txt"); }, kPlayerStepLimit));
