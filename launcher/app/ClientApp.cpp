@@ -72,25 +72,24 @@ void TuClientApp::Open() {
 
 void TuClientApp::CheckVerTimer() {
     FTimer.stop();
-    if (hooks.startupCheck) {
-        Call(hooks.startupCheck);
-    } else {
-        FinishCheckVer();
-    }
+    // A check that fails before it has ended must not leave the server choice locked.
+    if (!hooks.startupCheck || !RunReported(hooks.startupCheck)) FinishCheckVer();
 }
 
 void TuClientApp::Call(const std::function<void()>& hook) noexcept {
     if (hook) RunReported(hook);
 }
 
-void TuClientApp::RunReported(const std::function<void()>& operation) noexcept {
+bool TuClientApp::RunReported(const std::function<void()>& operation) noexcept {
     try {
         operation();
+        return true;
     } catch (const std::exception& error) {
         ReportFailure(error.what());
     } catch (...) {
         ReportFailure("unknown error");
     }
+    return false;
 }
 
 void TuClientApp::ReportFailure(std::string_view reason) noexcept {

@@ -76,7 +76,8 @@ public:
 
     // Runs what an event handler, timer or skin control asked for. Nothing it throws leaves
     // the handler: the failure goes to the status line and the log, and the launcher runs on.
-    void RunReported(const std::function<void()>& operation) noexcept;
+    // Returns whether the operation ended without a failure.
+    bool RunReported(const std::function<void()>& operation) noexcept;
     // `handler` wrapped in RunReported, for binding to a control's signal.
     template <class Handler>
     auto Reporting(Handler handler) {

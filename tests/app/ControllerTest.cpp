@@ -124,6 +124,21 @@ TEST_F(ControllerTest, TheStartupCheckRunsOnceAfterOpen) {
     EXPECT_TRUE(app.KernelMonitor().Working());
 }
 
+// A start-up check that throws is reported in the status line, and the server choice does
+// not stay locked behind a check that never ends.
+TEST_F(ControllerTest, AStartupCheckThatFailsIsReportedAndEndsTheCheck) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[I]\nClass=TuInfLable\n"), {});
+    app.SetMainForm(&form);
+    app.hooks.startupCheck = [] { throw std::runtime_error("no update flow"); };
+    app.Open();
+    EXPECT_TRUE(SpinUntil([&] { return !app.CheckVer(); }));
+    auto* label = form.findChild<TuInfLable*>("I");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "操作失败：no update flow");
+}
+
 TEST_F(ControllerTest, PrintAndAccountButtonsReachTheMainWindow) {
     TuClientApp app;
     TMainForm form(true);
