@@ -2,7 +2,10 @@
 
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "launcher/account/connection/LoginConnection.h"
@@ -140,6 +143,51 @@ TEST_F(ServerSelection, LooksUpAHostNameOffTheGuiThreadWhileTheWindowRunsOn) {
     EXPECT_NE(lookupThread, std::this_thread::get_id());
     ASSERT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
     EXPECT_EQ(host.selection->SelServerIP, "127.0.0.1");
+}
+
+// A lookup that a silent name server holds cannot be called off: closing the launcher
+// meanwhile leaves it behind instead of waiting for it, and nothing is connected.
+TEST_F(ServerSelection, ClosingDuringAHostLookupDoesNotWaitForIt) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    TServerSelection stuckLookup{info, host, connection, miniVer,
+                                 TServerSelection::TOptions{[release, ended](std::string_view) {
+                                                                while (!*release)
+                                                                    std::this_thread::yield();
+                                                                *ended = true;
+                                                                return std::string("127.0.0.1");
+                                                            },
+                                                            [] { return false; }}};
+    // Hang detector only: a lookup that is waited for is let go after a while.
+    std::mutex watchMutex;
+    std::condition_variable watchDone;
+    bool closed = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(watchMutex);
+        if (!watchDone.wait_for(lock, std::chrono::seconds(20), [&] { return closed; }))
+            *release = true;
+    });
+    TServerItem& item = AddServer("login.test", peer.Port());
+    bool selectionEnded = false;
+    QTimer::singleShot(0, [&] {
+        stuckLookup.TreeMouseDown(true, &item);
+        selectionEnded = true;
+    });
+    QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    const bool waitedForTheLookup = *ended;
+    {
+        std::lock_guard lock(watchMutex);
+        closed = true;
+    }
+    watchDone.notify_all();
+    watchdog.join();
+    EXPECT_TRUE(selectionEnded);
+    EXPECT_FALSE(waitedForTheLookup) << "the close waited for the lookup";
+    EXPECT_FALSE(connection.TryConnecting());
+    EXPECT_FALSE(host.selection);
+    *release = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return ended->load(); }));
 }
 
 TEST_F(ServerSelection, StopsAtAnUnresolvedName) {

@@ -86,11 +86,12 @@ void TServerSelection::SelectServer(TServerItem& item) {
     std::string ip = item.Host;
     if (!platform::ContainsIPv4(ip)) {
         const std::string name = item.DisplayName, hostName = item.Host;
-        ip = RunOffGuiThread(
-            [&](const std::atomic<bool>&) { return options_.resolveHost(hostName); });
-        // The window went on handling events during the lookup: a newer selection or a list
-        // refresh may have come meanwhile, and then this selection is over.
-        if (selection != selections_ || !StillListed(item, name, hostName)) return;
+        std::optional<std::string> resolved = RunOffGuiThreadUnlessQuitting(
+            [resolve = options_.resolveHost, hostName] { return resolve(hostName); });
+        // The window went on handling events during the lookup: the launcher may be closing,
+        // or a newer selection or a list refresh may have come, and then this one is over.
+        if (!resolved || selection != selections_ || !StillListed(item, name, hostName)) return;
+        ip = *resolved;
         if (ip.empty()) {
             host_.Print(mtError, DecodeProtectedText(protected_text::kServerNotResolved));
             return;
