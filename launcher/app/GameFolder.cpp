@@ -1,11 +1,10 @@
 #include "launcher/app/GameFolder.h"
 
-#include <QMessageBox>
-
 #include "launcher/app/ClientApp.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/DirChooseForm.h"
+#include "launcher/ui/MessageBoxes.h"
 #include "platform/Paths.h"
 
 namespace torvane {
@@ -24,7 +23,7 @@ auto ApplyWith(TuClientApp* controller) {
         TChoiceResult result = ApplyChoice(selected, platform::ExecutablePath());
         if (!result.accepted) {
             if (controller != nullptr) controller->Print(mtError, kNotAGameFolder);
-            QMessageBox::warning(nullptr, "提示", QString::fromUtf8(kNotAGameFolderHelp));
+            ShowMessageBox(QMessageBox::Warning, "提示", QString::fromUtf8(kNotAGameFolderHelp));
             return false;
         }
         LauncherState().GameDir = result.gameDir;

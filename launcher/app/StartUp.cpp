@@ -86,7 +86,7 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
     }
     TLauncherServices services(controller);
-    TMainForm form(platform::GetColorDepth() == 32);
+    TMainForm form(platform::GetColorDepth() == 32, platform::HasTranslucentWindows());
     TMainFormBindings bindings = controller.Bindings();
     services.Bind(bindings);
     LoadSkin(form, bindings);
