@@ -50,9 +50,7 @@ TuClientApp::TuClientApp()
     connect(&FTimer, &QTimer::timeout, this, &TuClientApp::CheckVerTimer);
     FServerListTimer.setInterval(60000);
     connect(&FServerListTimer, &QTimer::timeout, this, [this] { Call(hooks.refreshServerList); });
-    confirm = [](const QString& text, const QString& caption) {
-        return AskYesNo(caption, text);
-    };
+    confirm = [](const QString& text, const QString& caption) { return AskYesNo(caption, text); };
     openUrl = [](const std::string& url) { return platform::OpenURL(url); };
 }
 

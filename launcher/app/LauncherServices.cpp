@@ -2,8 +2,8 @@
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/wiring/serverlist/ServerListWindow.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/imagelib/WzlMerge.h"

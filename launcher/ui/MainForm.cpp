@@ -41,7 +41,9 @@ void TuForm::mousePressEvent(QMouseEvent*) {
 }
 
 TMainForm::TMainForm(bool trueColour, bool translucentWindows, QWidget* parent)
-    : TuForm(parent), trueColour_(trueColour), translucentWindows_(trueColour && translucentWindows) {
+    : TuForm(parent),
+      trueColour_(trueColour),
+      translucentWindows_(trueColour && translucentWindows) {
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle("MainForm");
     resize(kDesignWidth, kDesignHeight);

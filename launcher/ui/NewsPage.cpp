@@ -23,9 +23,8 @@ std::string HeaderCharset(const QByteArray& contentType) {
 }
 
 std::string MetaCharset(const QByteArray& body) {
-    static const QRegularExpression pattern(
-        R"(<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_.:\-]+))",
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(R"(<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_.:\-]+))",
+                                            QRegularExpression::CaseInsensitiveOption);
     return CharsetIn(QString::fromLatin1(body.left(kHeadBytes)), pattern);
 }
 

@@ -37,8 +37,7 @@ std::filesystem::path LocalPath(const std::filesystem::path& root, const std::st
 // Pages are served as HTML; the character set is left to the page's own meta element.
 std::string ContentTypeOf(const std::filesystem::path& file) {
     const std::string extension = file.extension().string();
-    return extension == ".html" || extension == ".htm" ? "text/html"
-                                                       : "application/octet-stream";
+    return extension == ".html" || extension == ".htm" ? "text/html" : "application/octet-stream";
 }
 
 std::string ReadWhole(const std::filesystem::path& file) {

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 
 #include "launcher/account/UserEntry.h"

@@ -9,10 +9,10 @@
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/ModuleRelease.h"
 #include "launcher/app/Shield.h"
 #include "launcher/app/SingleInstance.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/ui/QtTestApp.h"

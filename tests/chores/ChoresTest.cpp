@@ -128,7 +128,7 @@ TEST(OpenURL, BrowsersAreTheDesktopsThenTheDebianAlternativesThenBrowserVariable
     const std::string saved = old ? old : "";
     setenv("BROWSER", "firefox: lynx", 1);
     EXPECT_EQ(BrowserCommands(), (std::vector<std::string>{"xdg-open", "sensible-browser",
-                                                            "x-www-browser", "firefox", "lynx"}));
+                                                           "x-www-browser", "firefox", "lynx"}));
     unsetenv("BROWSER");
     EXPECT_EQ(BrowserCommands().size(), 3u);
     if (old) setenv("BROWSER", saved.c_str(), 1);

@@ -11,21 +11,18 @@
 
 #include <QLineEdit>
 #include <QTreeWidgetItem>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "launcher/core/ProtectedTexts.h"
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/LauncherServices.h"
-#include "launcher/core/uEDCode.h"
 #include "launcher/app/wiring/serverlist/ServerListServices.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/uEDCode.h"
 #include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
+#include "tests/e2e/DemoWorld.h"
 #include "tests/ui/QtTestApp.h"
 #include "tests/usocket/EventLoopWait.h"
 
@@ -42,41 +39,8 @@ constexpr char kLogin[] = "127.0.0.82:7000";
 constexpr char kNode[] = "127.0.0.80";
 constexpr char kForward[] = "127.0.0.81:7000";
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The world's simulators, started by the demo's world builder and stopped on destruction.
-class DemoWorld {
-public:
-    DemoWorld() : dir_(fs::temp_directory_path() / ("torvane-e2e-" + std::to_string(getpid()))) {
-        const std::string command = std::string("DEMO_SITE=") + kSite + " DEMO_LOGIN=" + kLogin +
-                                    " DEMO_NODE=" + kNode + " DEMO_FORWARD=" + kForward + " " +
-                                    TORVANE_SOURCE_DIR "/sim/demo/world.sh " TORVANE_BINARY_DIR
-                                                       " " +
-                                    dir_.string() + " >" + (dir_.string() + ".log") + " 2>&1";
-        ready_ = std::system(command.c_str()) == 0;
-    }
-    ~DemoWorld() {
-        std::ifstream pids(dir_ / "pids");
-        pid_t pid = 0;
-        for (std::string name; pids >> pid >> name;) kill(pid, SIGTERM);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        fs::remove(dir_.string() + ".log", ignored);
-    }
-    bool Ready() const { return ready_; }
-    std::string Log() const { return ReadFile(dir_.string() + ".log"); }
-    const fs::path& Dir() const { return dir_; }
-    bool Forwarding() const { return Log().find("forwarding on") != std::string::npos; }
-
-private:
-    fs::path dir_;
-    bool ready_ = false;
-};
+using test::DemoWorld;
+using test::ReadWholeFile;
 
 // A symbol of the started forwarding library, or nullptr.
 template <class Function>
@@ -88,7 +52,7 @@ Function ForwardingExport(TuClientApp& app, const char* name) {
 // A launched client's file in the game folder, once it is there.
 std::string WaitForClientFile(const fs::path& file) {
     if (!RunEventsUntil([&] { return fs::exists(file); }, kStepLimit)) return {};
-    return ReadFile(file);
+    return ReadWholeFile(file);
 }
 
 // Whether the started client process has ended (it is this process's child).
@@ -96,20 +60,9 @@ bool Ended(pid_t pid) {
     return waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
-// Ends whatever clients the launcher started and the test did not see end.
-struct ClientReaper {
-    ~ClientReaper() {
-        for (const std::string& pid : LauncherState().ClientProcesses) {
-            kill(std::stoi(pid), SIGKILL);
-            waitpid(std::stoi(pid), nullptr, 0);
-        }
-        LauncherState().ClientProcesses.clear();
-    }
-};
-
 TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     test::TestApp();
-    DemoWorld world;
+    DemoWorld world("e2e", {kSite, kLogin, kNode, kForward});
     ASSERT_TRUE(world.Ready()) << "the demo world did not start:\n" << world.Log();
     const bool forwarding = world.Forwarding();
     const fs::path game = world.Dir() / "game";
@@ -117,7 +70,7 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     fs::create_directories(world.Dir() / "tmp");
     setenv("TMPDIR", (world.Dir() / "tmp").c_str(), 1);
     LauncherState().GameDir = game.string() + "/";  // what the game-folder search settles on
-    ClientReaper reaper;
+    test::ClientReaper reaper;
 
     TuClientApp app;
     test::RecordingPrompts prompts;
@@ -155,8 +108,7 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     ASSERT_TRUE(RunEventsUntil([&] { return serverList.connection.Connected(); }, kStepLimit))
         << "no connection to the login server";
     EXPECT_EQ(LauncherState().SelServerName, first.DisplayName);
-    ASSERT_TRUE(RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); },
-                               kStepLimit))
+    ASSERT_TRUE(RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); }, kStepLimit))
         << "the selected server's version package did not arrive";
 
     // Registering an account over that connection.
@@ -178,8 +130,8 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     app.StartGame();
     ASSERT_EQ(LauncherState().ClientProcesses.size(), 1u) << "no client was started";
     const pid_t client = std::stoi(LauncherState().ClientProcesses[0]);
-    const auto launch = sim::ParseReport(
-        WaitForClientFile(game / sim::LaunchReportFileName(client)));
+    const auto launch =
+        sim::ParseReport(WaitForClientFile(game / sim::LaunchReportFileName(client)));
     EXPECT_EQ(launch.count("error"), 0u) << launch.at("error");
     EXPECT_EQ(launch.at("ServerName"), first.DisplayName);
     EXPECT_EQ(launch.at("MiniMode"), "1");
@@ -198,11 +150,11 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     ASSERT_TRUE(RunEventsUntil([&] { return Ended(client); }, kStepLimit))
         << "the client did not end with the launcher";
     LauncherState().ClientProcesses.clear();
-    const std::string closing = ReadFile(summary);
+    const std::string closing = ReadWholeFile(summary);
     EXPECT_NE(closing.find("closing notice yes"), std::string::npos) << closing;
-    EXPECT_NE(closing.find("notice " + std::to_string(KERNEL_MONITOR_SPEED_ABNORMAL) +
-                           " speed check"),
-              std::string::npos)
+    EXPECT_NE(
+        closing.find("notice " + std::to_string(KERNEL_MONITOR_SPEED_ABNORMAL) + " speed check"),
+        std::string::npos)
         << closing;
 
     using Stop = std::int32_t (*)();

@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "launcher/app/ClientApp.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/wiring/serverlist/ServerListServices.h"
 #include "launcher/app/wiring/serverlist/ServerListWindow.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/account_login/LoginTestSupport.h"
@@ -17,6 +17,13 @@ namespace torvane {
 namespace {
 
 using test::RunEventsUntil;
+
+// Servers without micro-client here: the package is never used.
+struct NoMiniClient : IMiniClientPackage {
+    void SetPassword(const std::string&) override {}
+    void SetResSite(const std::string&) override {}
+    void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
+};
 
 TServerInfo& InfoWith(TServerInfo& info, const std::string& document) {
     int timer = 300;
@@ -111,9 +118,9 @@ TEST(ServerListWindow, ShowsTheClientSettingsOfTheState) {
     TServerInfo info;
     TLauncherState state;
     ApplyServerInfoToWindow(window, info, state);
-    for (auto [width, height, shown] : {std::tuple{800, 600, "800*600"},
-                                        std::tuple{1920, 1080, "1920*1080"},
-                                        std::tuple{1000, 700, ""}}) {
+    for (auto [width, height, shown] :
+         {std::tuple{800, 600, "800*600"}, std::tuple{1920, 1080, "1920*1080"},
+          std::tuple{1000, 700, ""}}) {
         state.ScreenWidth = width;
         state.ScreenHeight = height;
         state.WindowFlag = !state.WindowFlag;
@@ -127,11 +134,7 @@ TEST(ServerListServices, CheckSelectConnectAndClose) {
     test::TestApp();
     TuClientApp app;
     TLauncherState state;
-    struct : IMiniClientPackage {
-        void SetPassword(const std::string&) override {}
-        void SetResSite(const std::string&) override {}
-        void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
-    } miniClient;
+    NoMiniClient miniClient;
     test::RecordingPrompts prompts;
     TServerListServices::TOptions options;
     options.retrieval.readConfig = [] { return test::MakeConfig("local"); };
@@ -171,11 +174,7 @@ TEST(ServerListServices, TheChosenServerIsWhatTheWindowShowsAcrossRefreshes) {
     TuClientApp app;
     app.FinishCheckVer();
     TLauncherState state;
-    struct : IMiniClientPackage {
-        void SetPassword(const std::string&) override {}
-        void SetResSite(const std::string&) override {}
-        void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
-    } miniClient;
+    NoMiniClient miniClient;
     TServerListServices::TOptions options;
     options.hooks.readClientSettings = [&] {
         state.ScreenWidth = 1280;  // what the settings file holds
@@ -213,8 +212,7 @@ TEST(ServerListServices, TheChosenServerIsWhatTheWindowShowsAcrossRefreshes) {
     EXPECT_EQ(state.SelServerName, "Two");
     EXPECT_EQ(shown(), (std::pair<std::string, std::string>{"Two", "Two"}));
 
-    services.retrieval.LoadServerInfo(server("n", "New") + server("a", "One") +
-                                      server("b", "Two"));
+    services.retrieval.LoadServerInfo(server("n", "New") + server("a", "One") + server("b", "Two"));
     EXPECT_EQ(state.SelServerName, "Two");
     EXPECT_EQ(shown(), (std::pair<std::string, std::string>{"Two", "Two"}));
     EXPECT_EQ(resolution->currentText(), "1280*720");

@@ -204,8 +204,7 @@ TEST_F(MainFormTest, PickingTheServerTheBoxAlreadyShowsSelectsItAgain) {
     TMainFormBindings bindings;
     bindings.serverComboboxChange = [&](int index) { picked.push_back(index); };
     TMainForm form(true);
-    form.LoadFromSkinFiles(Files("[B]\nClass=TuServerCombobox\nWidth=200\nHeight=24\n"),
-                           bindings);
+    form.LoadFromSkinFiles(Files("[B]\nClass=TuServerCombobox\nWidth=200\nHeight=24\n"), bindings);
     auto* box = Find<TuServerCombobox>(form, "B");
     box->addItems({"一区", "二区"});
     box->setCurrentIndex(0);

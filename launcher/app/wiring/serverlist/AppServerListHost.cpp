@@ -1,9 +1,9 @@
 #include "launcher/app/wiring/serverlist/AppServerListHost.h"
 
 #include "launcher/app/ClientApp.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/DisplayModeList.h"
-#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 
 namespace torvane {
 namespace {
