@@ -1,28 +1,18 @@
 // The demo world of the end-to-end tests (sim/demo/world.sh): its simulators are started on
-// the given loopback addresses and stopped on destruction; and the reaping of the clients the
-// launcher started.
+// the given loopback addresses and stopped on destruction.
 #pragma once
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "launcher/core/LauncherState.h"
+#include "tests/e2e/PlayerSteps.h"
 
 namespace torvane::test {
-
-inline std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct TWorldAddresses {
     const char* site;     // host:port of the operator's site
@@ -63,17 +53,6 @@ public:
 private:
     std::filesystem::path dir_;
     bool ready_ = false;
-};
-
-// Ends whatever clients the launcher started and the test did not see end.
-struct ClientReaper {
-    ~ClientReaper() {
-        for (const std::string& pid : LauncherState().ClientProcesses) {
-            kill(std::stoi(pid), SIGKILL);
-            waitpid(std::stoi(pid), nullptr, 0);
-        }
-        LauncherState().ClientProcesses.clear();
-    }
 };
 
 }  // namespace torvane::test

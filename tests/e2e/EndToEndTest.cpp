@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QLineEdit>
-#include <QTreeWidgetItem>
 #include <filesystem>
 
 #include "launcher/app/ClientApp.h"
@@ -23,6 +21,7 @@
 #include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/e2e/DemoWorld.h"
+#include "tests/e2e/PlayerSteps.h"
 #include "tests/ui/QtTestApp.h"
 #include "tests/usocket/EventLoopWait.h"
 
@@ -30,7 +29,11 @@ namespace torvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClientEnded;
+using test::DemoWorld;
+using test::ReadWholeFile;
 using test::RunEventsUntil;
+using test::WaitForClientFile;
 
 constexpr std::chrono::seconds kStepLimit(30);
 // Addresses of this test's world, apart from the demo's own so both can run at once.
@@ -39,25 +42,11 @@ constexpr char kLogin[] = "127.0.0.82:7000";
 constexpr char kNode[] = "127.0.0.80";
 constexpr char kForward[] = "127.0.0.81:7000";
 
-using test::DemoWorld;
-using test::ReadWholeFile;
-
 // A symbol of the started forwarding library, or nullptr.
 template <class Function>
 Function ForwardingExport(TuClientApp& app, const char* name) {
     void* handle = app.Shield().Handle();
     return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
-}
-
-// A launched client's file in the game folder, once it is there.
-std::string WaitForClientFile(const fs::path& file) {
-    if (!RunEventsUntil([&] { return fs::exists(file); }, kStepLimit)) return {};
-    return ReadWholeFile(file);
-}
-
-// Whether the started client process has ended (it is this process's child).
-bool Ended(pid_t pid) {
-    return waitpid(pid, nullptr, WNOHANG) == pid;
 }
 
 TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
@@ -66,9 +55,10 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     ASSERT_TRUE(world.Ready()) << "the demo world did not start:\n" << world.Log();
     const bool forwarding = world.Forwarding();
     const fs::path game = world.Dir() / "game";
-    // The client settings file goes to the temporary folder: keep it inside the world.
+    // The player's settings and temporary files stay inside the world.
     fs::create_directories(world.Dir() / "tmp");
     setenv("TMPDIR", (world.Dir() / "tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (world.Dir() / "config").c_str(), 1);
     LauncherState().GameDir = game.string() + "/";  // what the game-folder search settles on
     test::ClientReaper reaper;
 
@@ -101,9 +91,7 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
 
     // Selecting the server connects to the login server (through the forwarded port) and
     // loads its version package into the micro-client service.
-    QTreeWidgetItem node;
-    node.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&first)));
-    bindings.treeMouseDown(&node);
+    test::ChooseServer(bindings, first);
     TServerListServices& serverList = services->ServerList();
     ASSERT_TRUE(RunEventsUntil([&] { return serverList.connection.Connected(); }, kStepLimit))
         << "no connection to the login server";
@@ -112,15 +100,7 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
         << "the selected server's version package did not arrive";
 
     // Registering an account over that connection.
-    TFrmNewAccount& form = serverList.dialogs.FrmNewAccount();
-    form.Initializa();
-    form.show();
-    form.EditAccount->setText("Traveller");
-    form.EditPassword->setText("secret1");
-    form.EditConfirm->setText("secret1");
-    form.EditQuiz1->setText("pet");
-    form.EditAnswer1->setText("cat");
-    form.ButtonOKClick();
+    test::RegisterAccount(serverList.dialogs.FrmNewAccount(), "Traveller");
     ASSERT_TRUE(RunEventsUntil([&] { return !prompts.prompts.empty(); }, kStepLimit))
         << "the login server did not answer the registration";
     EXPECT_EQ(prompts.prompts[0].caption, DecodeProtectedText(protected_text::kRegisterOkCaption));
@@ -147,7 +127,7 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     app.confirm = [](const QString&, const QString&) { return true; };
     app.CloseLauncher();
     services.reset();
-    ASSERT_TRUE(RunEventsUntil([&] { return Ended(client); }, kStepLimit))
+    ASSERT_TRUE(RunEventsUntil([&] { return ClientEnded(client); }, kStepLimit))
         << "the client did not end with the launcher";
     LauncherState().ClientProcesses.clear();
     const std::string closing = ReadWholeFile(summary);

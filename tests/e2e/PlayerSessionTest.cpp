@@ -143,6 +143,7 @@ TEST(PlayerSession, PickRegisterChangeSettingsStartRefreshAndClose) {
     const fs::path game = world.Dir() / "game";
     fs::create_directories(world.Dir() / "tmp");
     setenv("TMPDIR", (world.Dir() / "tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (world.Dir() / "config").c_str(), 1);
     LauncherState().GameDir = game.string() + "/";
     test::ClientReaper reaper;
     BoxReader boxes;
