@@ -83,7 +83,7 @@ private:
             QAbstractButton* yes = box->button(QMessageBox::Yes);
             QTest::mouseClick(yes ? yes : box->button(QMessageBox::Ok), Qt::LeftButton);
         } else if (auto* hint = dynamic_cast<TFrmMessageBox*>(modal)) {
-            boxes.push_back({"", hint->LabelHintMsg->text().toStdString()});
+            boxes.push_back({"", hint->LabelHintMsg->text().toStdString(), {}});
             QTest::mouseClick(hint->btnOK, Qt::LeftButton);
         }
     }
