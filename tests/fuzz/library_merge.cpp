@@ -5,7 +5,7 @@
 
 #include "launcher/imagelib/WzlMerge.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/fuzz/ImageKeys.h"
+#include "tools/mklib/LibraryWriter.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         scratch.File("m.data", input);
     }
-    std::istringstream head(fuzz::NewLibraryHead(wDATA, count));
+    std::istringstream head(mklib::NewLibraryHead(wDATA, count));
     std::istringstream part(TwoImagePart());
     try {
         MergeImagePart(name, 2, 3, &head, part, wzl ? wWZL : wDATA, count);

@@ -6,29 +6,32 @@
 
 #include "launcher/imagelib/ImageLibManager.h"
 #include "launcher/imagelib/PakImages.h"
+#include "launcher/imagelib/keylib/ImageKeyExports.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/fuzz/ImageKeys.h"
 #include "tests/fuzz/LibraryWalk.h"
+#include "tools/mklib/LibraryWriter.h"
 
 namespace {
 
 using namespace torvane;
+
+constexpr const char* kPakPassword = "fuzz";
 
 std::vector<std::uint8_t> Encipher(std::vector<std::uint8_t> file) {
     if (file.size() < sizeof(PAK_INFO)) return file;
     PAK_INFO head{};
     std::memcpy(&head, file.data(), sizeof(head));
     const std::int64_t count = std::max<std::int64_t>(head.FileHead.ImageCount, 0);
-    ::EncryptPakInfo(file.data(), fuzz::kPakPassword);
+    ::EncryptPakInfo(file.data(), kPakPassword);
     const auto held = static_cast<std::size_t>(
         std::min<std::int64_t>(count, (file.size() - kPakIndexOffset) / 4));
     std::vector<std::int32_t> entries(held);
     std::memcpy(entries.data(), file.data() + kPakIndexOffset, 4 * held);
     for (std::int32_t entry : entries) {
         if (entry > 0 && static_cast<std::size_t>(entry) + 16 <= file.size())
-            ::EncryptImageInfo(file.data() + entry, fuzz::kPakPassword);
+            ::EncryptImageInfo(file.data() + entry, kPakPassword);
     }
-    ::EncryptIndexInfo(entries.data(), static_cast<std::int32_t>(held), fuzz::kPakPassword);
+    ::EncryptIndexInfo(entries.data(), static_cast<std::int32_t>(held), kPakPassword);
     std::memcpy(file.data() + kPakIndexOffset, entries.data(), 4 * held);
     return file;
 }
@@ -36,11 +39,10 @@ std::vector<std::uint8_t> Encipher(std::vector<std::uint8_t> file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::BindImageKeys();
+    mklib::BindBuiltInImageKeys();
     fuzz::TScratch scratch;
     const auto file = scratch.File("l.pak", Encipher({data, data + size}));
-    TWMImageLibManager::Instance().FPassWordList[fuzz::UpperAscii(file.string())] =
-        fuzz::kPakPassword;
+    TWMImageLibManager::Instance().FPassWordList[fuzz::UpperAscii(file.string())] = kPakPassword;
     try {
         TPakImages library(nullptr);
         fuzz::WalkLibrary(library, file);

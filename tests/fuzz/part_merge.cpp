@@ -6,7 +6,7 @@
 
 #include "launcher/imagelib/WzlMerge.h"
 #include "tests/fuzz/FuzzSupport.h"
-#include "tests/fuzz/ImageKeys.h"
+#include "tools/mklib/LibraryWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace torvane;
@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto format = static_cast<TWZLDATAFormat>(kind % 3 + 1);
     const std::int32_t first = range & 0xF;
     const std::int32_t last = std::min<std::int32_t>(first + (range >> 4), kCount - 1);
-    fuzz::BindImageKeys();
+    mklib::BindBuiltInImageKeys();
     fuzz::TScratch scratch;
     std::string part(reinterpret_cast<const char*>(&kPartSignature), 4);
     part.append(fuzz::Text(input.data(), input.size()));
     const char* name = format == wWZL ? "p.wzl" : format == wDATA ? "p.data" : "p.pak";
-    std::istringstream head(fuzz::NewLibraryHead(format, kCount));
+    std::istringstream head(mklib::NewLibraryHead(format, kCount));
     std::istringstream stream(part);
     try {
         MergeImagePart((scratch.Path() / name).string(), first, last, &head, stream, format,

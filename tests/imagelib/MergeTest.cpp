@@ -37,15 +37,7 @@ std::string PartStream(std::int32_t first, std::int32_t last) {
 }
 
 std::string HeadStream(TWZLDATAFormat format, std::int32_t count = kCount) {
-    if (format == wDATA) {
-        TPackDataHeader head{};
-        head.ImageCount = count;
-        return {reinterpret_cast<const char*>(&head), sizeof(head)};
-    }
-    PAK_INFO info{};
-    info.FileHead.ImageCount = count;
-    EncryptPakInfo(reinterpret_cast<std::uint8_t*>(&info), "");
-    return {reinterpret_cast<const char*>(&info), sizeof(info)};
+    return mklib::NewLibraryHead(format, count);
 }
 
 enum TChildOutcome { kMerged = 0, kRefused = 1, kThrew = 2 };
