@@ -32,7 +32,7 @@ inline std::uint8_t TakeByte(std::span<const std::uint8_t>& input) {
     return first;
 }
 
-// A folder of its own for one process, emptied when an input is done with.
+// A folder of the process's own for one input, removed with everything in it afterwards.
 class TScratch {
 public:
     TScratch()
@@ -42,8 +42,7 @@ public:
     }
     ~TScratch() {
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Path, ignored))
-            std::filesystem::remove_all(entry.path(), ignored);
+        std::filesystem::remove_all(m_Path, ignored);
     }
     TScratch(const TScratch&) = delete;
     TScratch& operator=(const TScratch&) = delete;

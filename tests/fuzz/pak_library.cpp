@@ -25,6 +25,7 @@ std::vector<std::uint8_t> Encipher(std::vector<std::uint8_t> file) {
     ::EncryptPakInfo(file.data(), kPakPassword);
     const auto held = static_cast<std::size_t>(
         std::min<std::int64_t>(count, (file.size() - kPakIndexOffset) / 4));
+    if (held == 0) return file;
     std::vector<std::int32_t> entries(held);
     std::memcpy(entries.data(), file.data() + kPakIndexOffset, 4 * held);
     for (std::int32_t entry : entries) {
