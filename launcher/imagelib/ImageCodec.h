@@ -10,6 +10,9 @@
 
 namespace torvane {
 
+// Deflate's largest expansion: a zlib stream inflates to at most this many times its size.
+inline constexpr std::int64_t kMaxDeflateRatio = 1032;
+
 // Inflates a zlib stream (RFC 1950). Output grows in steps of the input size rounded up to
 // 256 bytes and stops at `limit` bytes, so a hostile stream cannot claim unbounded memory.
 // A stream that is corrupt or ends early yields what was inflated before the fault.

@@ -82,23 +82,19 @@ void TPakImages::ReLoad() {
 void TPakImages::TakeHeaderAndIndex() {
     FDataHeader = ReadFileHeader(*m_FileStream, m_PassWord);
     CheckImageCount(FDataHeader.ImageCount, FFileName);
-    FImageCount = FDataHeader.ImageCount;
-    ResizeSlots(FImageCount);
+    TakeImageCount(FDataHeader.ImageCount, kPakIndexOffset);
     LoadIndex();
 }
 
 void TPakImages::LoadIndex() {
-    m_IndexList.assign(FImageCount, kEmptyImage);
-    if (FImageCount == 0) return;
-    std::vector<std::int32_t> entries(FImageCount, 0);
-    const std::int64_t available = std::max<std::int64_t>(FileSize() - kPakIndexOffset, 0);
-    const auto wanted =
-        static_cast<std::size_t>(std::min<std::int64_t>(available, 4 * std::int64_t{FImageCount}));
+    if (m_IndexList.empty()) return;
     m_FileStream->clear();
     m_FileStream->seekg(kPakIndexOffset);
-    const std::size_t got = ReadUpTo(*m_FileStream, entries.data(), wanted / 4 * 4);
-    KeyDecryptIndexInfo(entries.data(), FImageCount, m_PassWord);
-    std::copy_n(entries.begin(), got / 4, m_IndexList.begin());
+    ReadUpTo(*m_FileStream, m_IndexList.data(), m_IndexList.size() * 4);
+    // Only the entries the file holds are deciphered, as one block: entries beyond a cut
+    // index stay empty without a buffer for them.
+    KeyDecryptIndexInfo(m_IndexList.data(), static_cast<std::int32_t>(m_IndexList.size()),
+                        m_PassWord);
 }
 
 bool TPakImages::ReadHead(std::int32_t Offset, TPakImageInfo& head) {
@@ -133,11 +129,18 @@ void TPakImages::ReadImageToTexture(int, std::int32_t Offset, TDXImage& Target) 
     try {
         const int bitCount = ReadHead(Offset, head) ? PakBitCount(head.PixelType) : 0;
         if (bitCount == 0) return;
+        const std::int64_t inFile = FileSize() - Offset - kHeadSize;
+        const std::int64_t pixels = std::int64_t{head.Width} * head.Height;
+        // Raw rows take at least one byte per pixel; packed ones inflate from the stream.
+        if (head.PackedSize > 0
+                ? !DataCanDescribe(pixels, std::min<std::int64_t>(head.PackedSize, inFile), 1)
+                : pixels > inFile)
+            return;
         Target.nPx = head.Px;
         Target.nPy = head.Py;
         Target.Surface = std::make_unique<TTexture>(head.Width, head.Height);
         const std::int64_t stored = head.PackedSize > 0 ? head.PackedSize : PakRawSize(head);
-        if (Offset + kHeadSize + stored > FileSize()) return;
+        if (stored > inFile) return;
         std::vector<std::uint8_t> data(static_cast<std::size_t>(stored));
         if (!ReadAt(Offset + kHeadSize, data.data(), data.size())) return;
         if (head.PackedSize > 0)

@@ -81,6 +81,8 @@ const std::array<std::array<std::uint8_t, 4>, 256>& FixedPalette() {
 void ConvertRows(TTexture& target, std::span<const std::uint8_t> rows, int bitCount,
                  std::span<const std::uint8_t> alphaPlane, TRowOrder order) {
     if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return;
+    // Rows of a zero-width image take no bytes, so every row would seem present.
+    if (target.Width <= 0 || target.Height <= 0) return;
     const auto rowSize = static_cast<std::size_t>(PaddedRowSize(target.Width, bitCount));
     const auto alphaRowSize = static_cast<std::size_t>(PaddedRowSize(target.Width, 8));
     const bool hasAlpha = bitCount == 24 && !alphaPlane.empty();

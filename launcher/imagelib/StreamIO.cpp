@@ -21,6 +21,10 @@ void WriteAll(std::ostream& stream, const void* buffer, std::size_t count, std::
     if (!stream) throw TStreamWriteError("Stream write error: " + std::string(what));
 }
 
+void FlushAll(std::ostream& stream, std::string_view what) {
+    if (!stream.flush()) throw TStreamWriteError("Stream write error: " + std::string(what));
+}
+
 void SeekRead(std::istream& stream, std::int64_t position, std::string_view what) {
     stream.clear();
     if (position < 0 || !stream.seekg(position)) {

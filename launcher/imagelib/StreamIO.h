@@ -32,6 +32,10 @@ void ReadExact(std::istream& stream, void* buffer, std::size_t count, std::strin
 
 void WriteAll(std::ostream& stream, const void* buffer, std::size_t count, std::string_view what);
 
+// Hands buffered bytes to the file system; throws TStreamWriteError when it refuses them,
+// so a write that fails at the end is seen before success is reported.
+void FlushAll(std::ostream& stream, std::string_view what);
+
 // Moves the read position; throws TStreamReadError when the stream refuses.
 void SeekRead(std::istream& stream, std::int64_t position, std::string_view what);
 void SeekWrite(std::ostream& stream, std::int64_t position, std::string_view what);

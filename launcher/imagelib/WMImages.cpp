@@ -1,10 +1,12 @@
 #include "launcher/imagelib/WMImages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <span>
 #include <thread>
 
+#include "launcher/imagelib/ImageCodec.h"
 #include "launcher/imagelib/ImageLibManager.h"
 #include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/PixelRows.h"
@@ -78,11 +80,7 @@ void TWMImages::Initialize() {
 
 void TWMImages::Finalize() {
     m_IndexList.clear();
-    for (auto& slot : m_ImgArr) {
-        if (slot) DecMemSize(kDXImageRecordSize);
-        slot.reset();
-    }
-    ResizeSlots(0);
+    ResizeSlots(0, 0);
     FImageCount = 0;
     FInitialize = false;
     m_FileStream.reset();
@@ -100,7 +98,7 @@ void TWMImages::SetFileName(const std::string& Value) {
 }
 
 const TDXImage* TWMImages::GetCachedImage(int index) {
-    if (!FInitialize || index < 0 || index >= FImageCount) return nullptr;
+    if (!FInitialize || index < 0 || index >= static_cast<int>(m_ImgArr.size())) return nullptr;
     auto& slot = m_ImgArr[index];
     if (!slot) {
         const std::int32_t offset = GetIndex(index);
@@ -155,13 +153,24 @@ bool TWMImages::ReopenForReload() {
     return OpenStream();
 }
 
-void TWMImages::ResizeSlots(int count) {
-    for (std::size_t i = count; i < m_ImgArr.size(); ++i) {
-        if (m_ImgArr[i]) DecMemSize(kDXImageRecordSize);
-    }
-    DecMemSize(4 * static_cast<std::int64_t>(m_ImgArr.size()));
-    m_ImgArr.resize(count);
-    AddMemSize(4 * static_cast<std::int64_t>(count));
+void TWMImages::TakeImageCount(int count, std::int64_t indexOffset) {
+    const std::int64_t held =
+        indexOffset < 0 ? 0 : std::clamp<std::int64_t>((FileSize() - indexOffset) / 4, 0, count);
+    FImageCount = count;
+    ResizeSlots(static_cast<std::size_t>(held), count);
+    m_IndexList.assign(static_cast<std::size_t>(held), kEmptyImage);
+}
+
+void TWMImages::ResizeSlots(std::size_t slots, int countedImages) {
+    for (std::size_t i = slots; i < m_ImgArr.size(); ++i)
+        ResourceFreeMem(m_ImgArr[i], kDXImageRecordSize);
+    m_ImgArr.resize(slots);
+    AddMemSize(4 * (std::int64_t{countedImages} - m_CountedImages));
+    m_CountedImages = countedImages;
+}
+
+bool TWMImages::DataCanDescribe(std::int64_t pixels, std::int64_t storedBytes, int pixelsPerByte) {
+    return pixels <= kMaxDeflateRatio * pixelsPerByte * std::max<std::int64_t>(storedBytes, 0);
 }
 
 bool TWMImages::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {

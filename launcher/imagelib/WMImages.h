@@ -65,6 +65,13 @@ public:
     static void AddMemSize(std::int64_t Size);
     static void DecMemSize(std::int64_t Size);
     static std::int64_t MemSize();
+    // When P is set: takes Size off the memory counter and frees P.
+    template <typename T>
+    static void ResourceFreeMem(std::unique_ptr<T>& P, std::int64_t Size) {
+        if (!P) return;
+        DecMemSize(Size);
+        P.reset();
+    }
 
 protected:
     // True for the classes that handle a missing file themselves (DATA, PAK).
@@ -77,11 +84,18 @@ protected:
     // ReLoad's common start: a library never opened is initialized instead (false); else the
     // file is reopened (true when that worked).
     bool ReopenForReload();
-    // Sizes the slot array to `count` images, keeping the memory counter in step.
-    void ResizeSlots(int count);
+    // Takes `count` as the image count. The slot array and the index are sized to the
+    // entries the file holds from `indexOffset` on, never more: the images beyond them are
+    // empty, so a header cannot claim memory the file does not back. The memory counter is
+    // charged 4 bytes per image. The index entries are left 0 for the caller to read.
+    void TakeImageCount(int count, std::int64_t indexOffset);
     // Reads `count` bytes at `offset`; false when the file does not hold them.
     bool ReadAt(std::int64_t offset, void* buffer, std::size_t count);
     std::int64_t FileSize();
+    // Whether a record with `storedBytes` of image data can describe `pixels` pixels, when
+    // each pixel takes at least 1 / `pixelsPerByte` of a byte before deflate (which inflates
+    // at most 1032:1). Textures are created only for records that can.
+    static bool DataCanDescribe(std::int64_t pixels, std::int64_t storedBytes, int pixelsPerByte);
     // Converts colour rows, followed by an alpha plane when `withAlpha`, into `texture`.
     static void ConvertImageData(TTexture& texture, const std::vector<std::uint8_t>& data,
                                  int bitCount, bool withAlpha, bool bottomUp);
@@ -101,6 +115,12 @@ protected:
     bool FVT = false;
     std::uint16_t FAppr = 0;
     TImageFilePartInfoLite* m_PartInfo = nullptr;
+
+private:
+    // Frees the slots from `slots` on and charges the counter 4 bytes per counted image.
+    void ResizeSlots(std::size_t slots, int countedImages);
+
+    int m_CountedImages = 0;  // images charged on the memory counter
 };
 
 // Largest image count a library can hold: every image needs an index entry inside 2 GiB.

@@ -66,8 +66,7 @@ bool TWMPackageImages::LoadHeaderAndIndex() {
     if (!PasswordFits()) return false;
     CheckImageCount(FDataHeader.ImageCount, FFileName);
     if (FDataHeader.IndexOffSet == 0) FDataHeader.IndexOffSet = sizeof(TPackDataHeader);
-    FImageCount = FDataHeader.ImageCount;
-    ResizeSlots(FImageCount);
+    TakeImageCount(FDataHeader.ImageCount, FDataHeader.IndexOffSet);
     LoadIndex();
     m_SortedIndexPosition.clear();
     m_boSortedIndex = false;
@@ -85,15 +84,10 @@ bool TWMPackageImages::PasswordFits() const {
 }
 
 void TWMPackageImages::LoadIndex() {
-    m_IndexList.assign(FImageCount, kEmptyImage);
-    const std::int64_t offset = FDataHeader.IndexOffSet;
-    const std::int64_t available = std::max<std::int64_t>(FileSize() - offset, 0);
-    const std::int64_t wanted = std::min<std::int64_t>(available, 4 * std::int64_t{FImageCount});
-    if (offset < 0 || wanted < 4) return;
+    if (m_IndexList.empty()) return;
     m_FileStream->clear();
-    m_FileStream->seekg(offset);
-    const std::size_t got =
-        ReadUpTo(*m_FileStream, m_IndexList.data(), static_cast<std::size_t>(wanted) / 4 * 4);
+    m_FileStream->seekg(FDataHeader.IndexOffSet);
+    const std::size_t got = ReadUpTo(*m_FileStream, m_IndexList.data(), m_IndexList.size() * 4);
     std::fill(m_IndexList.begin() + got / 4, m_IndexList.end(), kEmptyImage);
 }
 
@@ -150,7 +144,12 @@ std::int32_t TWMPackageImages::GetImgDataSize(int index) {
 void TWMPackageImages::ReadImageToTexture(int, std::int32_t Offset, TDXImage& Target) {
     if (!IsDecodingThread()) return;
     TDataImageInfo head{};
-    if (!ReadHead(Offset, head) || head.Width * head.Height == 0) return;
+    if (!ReadHead(Offset, head)) return;
+    const std::int64_t pixels = std::int64_t{head.Width} * head.Height;
+    const std::int64_t stored =
+        std::min<std::int64_t>(head.DataSize, FileSize() - Offset - kHeadSize);
+    // A PNG may store one bit per pixel, zlib rows at least one byte.
+    if (pixels == 0 || !DataCanDescribe(pixels, stored, head.Kind == kDataKindPng ? 8 : 1)) return;
     Target.nPx = head.Px;
     Target.nPy = head.Py;
     Target.Surface = std::make_unique<TTexture>(head.Width, head.Height);
@@ -161,9 +160,10 @@ void TWMPackageImages::ReadImageToTexture(int, std::int32_t Offset, TDXImage& Ta
         DecodePngInto(*Target.Surface, data);
         return;
     }
-    const std::size_t colourSize = head.Height * PaddedRowSize(head.Width, head.BitCount);
-    const std::size_t alphaSize =
-        head.BitCount == 24 ? head.Height * PaddedRowSize(head.Width, 8) : 0;
+    const auto colourSize =
+        static_cast<std::size_t>(head.Height * PaddedRowSize(head.Width, head.BitCount));
+    const auto alphaSize = static_cast<std::size_t>(
+        head.BitCount == 24 ? head.Height * PaddedRowSize(head.Width, 8) : 0);
     const auto rows = InflateBounded(data, colourSize + alphaSize);
     ConvertImageData(*Target.Surface, rows, head.BitCount,
                      head.BitCount == 24 && rows.size() > colourSize, false);

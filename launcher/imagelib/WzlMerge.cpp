@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/imagelib/LibNames.h"
@@ -21,18 +22,33 @@ namespace {
 constexpr std::int64_t kDataHeaderSize = sizeof(TPackDataHeader);
 constexpr std::int64_t kWzxHeaderSize = sizeof(TWZXIndexHeader);
 
+// What a failed part puts back into a file that existed before the merge: its size and
+// the one range the part overwrites in place (a header or an index).
+struct TSavedFile {
+    std::string name;
+    std::int64_t size = 0;
+    std::int64_t offset = 0;
+    std::vector<char> bytes;
+};
+
 // One library being merged into: its open files and its whole index in memory.
 struct TMergeTarget {
     std::string fileName;
+    std::string indexName;  // WZL only
     TWZLDATAFormat format = wNone;
     std::int32_t imageCount = 0;
-    bool isNew = false;
+    bool isNew = false;          // the index is laid out as for a new library
+    bool created = false;        // the data file did not exist before this merge
+    bool indexCreated = false;   // WZL: the index file was created by this merge
+    bool relocateIndex = false;  // DATA: a larger index goes after the records
     std::fstream data;
     std::fstream index;  // WZL only
     TPackDataHeader dataHeader{};
     PAK_INFO pakHead{};
     std::string password;  // PAK only
     std::vector<std::int32_t> entries;
+    std::optional<TSavedFile> savedData;
+    std::optional<TSavedFile> savedIndex;
 };
 
 std::fstream OpenReadWrite(const std::string& name, bool create) {
@@ -43,18 +59,17 @@ std::fstream OpenReadWrite(const std::string& name, bool create) {
     return file;
 }
 
+void CloseChecked(std::fstream& file, const std::string& name) {
+    file.close();
+    if (file.fail()) throw TStreamWriteError("Stream write error: " + name);
+}
+
 void CheckSignature(std::istream& part) {
     std::uint32_t signature = 0;
     if (ReadUpTo(part, &signature, sizeof(signature)) != sizeof(signature) ||
         signature != kPartSignature) {
         throw TMergeError("校验失败 Part !");
     }
-}
-
-// Cuts `file` (closed first) to `size` bytes.
-void CutFile(std::fstream& file, const std::string& name, std::int64_t size) {
-    file.close();
-    fs::resize_file(name, static_cast<std::uintmax_t>(size));
 }
 
 // Reads the head a new DATA or PAK library starts with, before any file is created.
@@ -86,35 +101,35 @@ void WriteNewHead(TMergeTarget& t) {
 }
 
 void OpenWzxIndex(TMergeTarget& t) {
-    const std::string name = ChangeFileExt(t.fileName, ".wzx");
-    const bool create = t.isNew || !fs::exists(name);
-    t.index = OpenReadWrite(name, create);
-    t.entries.assign(t.imageCount, create ? kMissingImage : kEmptyImage);
-    if (create) {
+    t.indexName = ChangeFileExt(t.fileName, ".wzx");
+    t.indexCreated = t.isNew || !fs::exists(t.indexName);
+    t.index = OpenReadWrite(t.indexName, t.indexCreated);
+    t.entries.assign(t.imageCount, t.indexCreated ? kMissingImage : kEmptyImage);
+    if (t.indexCreated) {
         // The whole index is written at once, so a part that fails later leaves every image
         // still marked as not downloaded rather than an index file the next merge reads as 0.
         TWZXIndexHeader head{};
         head.IndexCount = t.imageCount;
-        WriteAll(t.index, &head, sizeof(head), name);
-        WriteAll(t.index, t.entries.data(), t.entries.size() * 4, name);
+        WriteAll(t.index, &head, sizeof(head), t.indexName);
+        WriteAll(t.index, t.entries.data(), t.entries.size() * 4, t.indexName);
         return;
     }
-    SeekRead(t.index, kWzxHeaderSize, name);
+    SeekRead(t.index, kWzxHeaderSize, t.indexName);
     ReadUpTo(t.index, t.entries.data(), t.entries.size() * 4);
 }
 
-// Reads `count` entries at `offset` when the file holds them all.
-bool ReadWholeIndex(TMergeTarget& t, std::int64_t offset) {
-    const std::int64_t need = 4 * std::int64_t{t.imageCount};
-    if (offset < 0 || StreamSize(t.data) - offset < need) return false;
+// Reads the first `read` entries of an index of `held` entries at `offset`, when the file
+// holds all `held` of them.
+bool ReadIndexAt(TMergeTarget& t, std::int64_t offset, std::int64_t held, std::int64_t read) {
+    if (offset < 0 || held < 0 || StreamSize(t.data) - offset < 4 * held) return false;
     SeekRead(t.data, offset, t.fileName);
-    ReadExact(t.data, t.entries.data(), static_cast<std::size_t>(need), t.fileName);
+    ReadExact(t.data, t.entries.data(), static_cast<std::size_t>(4 * read), t.fileName);
     return true;
 }
 
 // A library whose index the file does not hold whole starts again from its head alone.
 void ResetLibrary(TMergeTarget& t, std::int64_t headSize) {
-    t.data.flush();
+    FlushAll(t.data, t.fileName);
     fs::resize_file(t.fileName, static_cast<std::uintmax_t>(headSize));
     t.data.clear();
     std::fill(t.entries.begin(), t.entries.end(), kMissingImage);
@@ -123,19 +138,42 @@ void ResetLibrary(TMergeTarget& t, std::int64_t headSize) {
 
 void LoadExistingDataIndex(TMergeTarget& t) {
     t.dataHeader = TWMPackageImages::ReadFileHeader(t.data);
+    // The readers take an offset of 0 for an index right after the header.
+    if (t.dataHeader.IndexOffSet == 0) t.dataHeader.IndexOffSet = kDataHeaderSize;
+    // The library's own count says how far its index reaches: records may follow it.
+    const std::int64_t stored = t.dataHeader.ImageCount;
     // An index inside the header cannot be right; such a library is reset like a short one.
-    if (t.dataHeader.IndexOffSet >= kDataHeaderSize && ReadWholeIndex(t, t.dataHeader.IndexOffSet))
+    if (t.dataHeader.IndexOffSet >= kDataHeaderSize &&
+        ReadIndexAt(t, t.dataHeader.IndexOffSet, stored,
+                    std::min<std::int64_t>(stored, t.imageCount))) {
+        // Images the library does not count yet are not downloaded; its index cannot grow in
+        // place, so a larger one is written after the records.
+        t.relocateIndex = stored < t.imageCount;
         return;
+    }
     TWMPackageImages::WriteHeader(t.data, t.dataHeader);
     ResetLibrary(t, kDataHeaderSize);
 }
 
+// The image count in the head of a PAK library, or the package's when the head does not
+// open with the library's password.
+std::int64_t PakStoredCount(const TMergeTarget& t, PAK_INFO head) {
+    return KeyDecryptPakInfo(head, t.password) ? head.FileHead.ImageCount : t.imageCount;
+}
+
 void LoadExistingPakIndex(TMergeTarget& t) {
-    if (ReadWholeIndex(t, kPakIndexOffset)) {
-        KeyDecryptIndexInfo(t.entries.data(), t.imageCount, t.password);
+    const PAK_INFO head = TPakImages::ReadFileHeaderInfo(t.data);
+    const std::int64_t stored = PakStoredCount(t, head);
+    if (stored >= 0 && StreamSize(t.data) - kPakIndexOffset >= 4 * stored) {
+        // Records follow a PAK index directly: a larger index would overwrite them.
+        if (stored < t.imageCount)
+            throw TMergeError("PAK library counts fewer images than its package: " + t.fileName);
+        // The index is enciphered as one block of the library's own count: all of it is read.
+        t.entries.resize(static_cast<std::size_t>(stored));
+        ReadIndexAt(t, kPakIndexOffset, stored, stored);
+        KeyDecryptIndexInfo(t.entries.data(), static_cast<std::int32_t>(stored), t.password);
         return;
     }
-    const PAK_INFO head = TPakImages::ReadFileHeaderInfo(t.data);
     TPakImages::WriteHeaderInfo(t.data, head);
     ResetLibrary(t, kPakIndexOffset);
 }
@@ -217,12 +255,14 @@ std::int64_t AppendRecords(TMergeTarget& t, std::istream& part, std::int32_t fir
 void WriteIndex(TMergeTarget& t, std::int64_t end) {
     switch (t.format) {
         case wWZL:
-            WriteEntries(t.index, kWzxHeaderSize, t.entries, t.fileName);
+            WriteEntries(t.index, kWzxHeaderSize, t.entries, t.indexName);
             break;
         case wDATA:
-            if (t.isNew) {
+            if (t.isNew || t.relocateIndex) {
+                // The header always counts the entries of the index it points at.
                 CheckOffset(end + 4 * std::int64_t{t.imageCount}, t.fileName);
                 t.dataHeader.IndexOffSet = static_cast<std::int32_t>(end);
+                t.dataHeader.ImageCount = t.imageCount;
                 WriteEntries(t.data, end, t.entries, t.fileName);
                 TWMPackageImages::WriteHeader(t.data, t.dataHeader);
             } else {
@@ -231,7 +271,8 @@ void WriteIndex(TMergeTarget& t, std::int64_t end) {
             break;
         default: {
             auto enciphered = t.entries;
-            KeyEncryptIndexInfo(enciphered.data(), t.imageCount, t.password);
+            KeyEncryptIndexInfo(enciphered.data(), static_cast<std::int32_t>(enciphered.size()),
+                                t.password);
             WriteEntries(t.data, kPakIndexOffset, enciphered, t.fileName);
             break;
         }
@@ -244,6 +285,7 @@ void OpenLibrary(TMergeTarget& t, std::istream* header) {
     t.isNew = !fs::exists(t.fileName);
     if (t.isNew) ReadNewHead(t, header);
     t.data = OpenReadWrite(t.fileName, t.isNew);
+    t.created = t.isNew;
     if (t.isNew) WriteNewHead(t);
     LoadIndex(t);
 }
@@ -253,21 +295,64 @@ bool PartPresent(const TMergeTarget& t, std::int32_t first, std::int32_t last) {
                        [](std::int32_t entry) { return entry != kMissingImage; });
 }
 
+TSavedFile SaveFile(std::fstream& file, const std::string& name, std::int64_t offset,
+                    std::int64_t length) {
+    TSavedFile saved{name, StreamSize(file), offset, {}};
+    saved.bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)));
+    SeekRead(file, offset, name);
+    saved.bytes.resize(ReadUpTo(file, saved.bytes.data(), saved.bytes.size()));
+    return saved;
+}
+
+// Remembers what the part may overwrite in files that existed before the merge.
+void SaveForUndo(TMergeTarget& t) {
+    const std::int64_t indexBytes = 4 * static_cast<std::int64_t>(t.entries.size());
+    if (t.format == wWZL && !t.indexCreated)
+        t.savedIndex = SaveFile(t.index, t.indexName, kWzxHeaderSize, indexBytes);
+    if (t.created) return;
+    if (t.format == wWZL)
+        t.savedData = SaveFile(t.data, t.fileName, 0, 0);
+    else if (t.format == wPak)
+        t.savedData = SaveFile(t.data, t.fileName, kPakIndexOffset, indexBytes);
+    else if (t.isNew || t.relocateIndex)
+        t.savedData = SaveFile(t.data, t.fileName, 0, kDataHeaderSize);
+    else
+        t.savedData = SaveFile(t.data, t.fileName, t.dataHeader.IndexOffSet, indexBytes);
+}
+
+void Restore(const TSavedFile& saved) {
+    std::error_code ignored;
+    fs::resize_file(saved.name, static_cast<std::uintmax_t>(saved.size), ignored);
+    std::fstream file(saved.name, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(saved.offset);
+    file.write(saved.bytes.data(), static_cast<std::streamsize>(saved.bytes.size()));
+}
+
+// Puts the files back as they were before the merge: files it created are removed, the
+// others cut to their former size with their overwritten range restored. Best effort: the
+// fault that led here is the one reported, and the next merge of the part starts again.
+void Undo(TMergeTarget& t) {
+    // Closing first, so that bytes still buffered cannot land after the restore.
+    t.data.close();
+    t.index.close();
+    std::error_code ignored;
+    if (t.created) fs::remove(t.fileName, ignored);
+    if (t.indexCreated) fs::remove(t.indexName, ignored);
+    if (t.savedData) Restore(*t.savedData);
+    if (t.savedIndex) Restore(*t.savedIndex);
+}
+
 void WritePart(TMergeTarget& t, std::istream& part, std::int32_t first, std::int32_t last) {
-    // A failed part cuts the file back to this size. For a new PAK library that is its head
-    // alone, so that its plain reserved index never passes for an enciphered one.
-    t.data.flush();
-    const std::int64_t before = StreamSize(t.data);
-    try {
-        if (t.format == wPak && t.isNew)
-            WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
-        const std::int64_t end = AppendRecords(t, part, first, last);
-        WriteIndex(t, end);
-    } catch (...) {
-        // Records appended before the fault would stay unreferenced: give the space back.
-        CutFile(t.data, t.fileName, before);
-        throw;
-    }
+    FlushAll(t.data, t.fileName);
+    if (t.format == wWZL) FlushAll(t.index, t.indexName);
+    SaveForUndo(t);
+    if (t.format == wPak && t.isNew) WriteEntries(t.data, kPakIndexOffset, t.entries, t.fileName);
+    const std::int64_t end = AppendRecords(t, part, first, last);
+    // Every record is on disk before an index entry points at it.
+    FlushAll(t.data, t.fileName);
+    WriteIndex(t, end);
+    CloseChecked(t.data, t.fileName);
+    if (t.format == wWZL) CloseChecked(t.index, t.indexName);
 }
 
 }  // namespace
@@ -287,9 +372,14 @@ bool MergeImagePart(const std::string& FileName, std::int32_t StartIndex, std::i
     target.format = Format;
     target.imageCount = ImageCount;
     if (Format == wPak) target.password = PakPassword(FileName);
-    OpenLibrary(target, HeaderStream);
-    if (PartPresent(target, StartIndex, EndIndex)) return false;
-    WritePart(target, PartStream, StartIndex, EndIndex);
+    try {
+        OpenLibrary(target, HeaderStream);
+        if (PartPresent(target, StartIndex, EndIndex)) return false;
+        WritePart(target, PartStream, StartIndex, EndIndex);
+    } catch (...) {
+        Undo(target);
+        throw;
+    }
     return true;
 }
 

@@ -30,9 +30,13 @@ inline constexpr std::size_t kMergeCopyBufferSize = 1 << 20;
 // within 0 .. ImageCount - 1 or any of its images already has an index entry other than -1.
 // Throws TMergeError for a wrong part signature ("校验失败 Part !", checked before any file
 // is touched) or a library that would grow past 2 GiB, TImageKeyError when a PAK library
-// needs an absent key library call, and the stream errors of StreamIO.h. When a part fails
-// after records were appended, the data file is cut back to its former size and the index is
-// left as it was.
+// needs an absent key library call or counts fewer images in its head than `ImageCount`,
+// and the stream errors of StreamIO.h (a failed write included). True is returned only after
+// both files were flushed and closed without error. When a part fails, both files are put
+// back as they were: a file the merge created is removed, an existing one cut to its former
+// size with its header or index restored.
+// A DATA library whose header counts fewer images than `ImageCount` gets a larger index after
+// its records; an index offset of 0 is read as 68, as the library readers read it.
 bool MergeImagePart(const std::string& FileName, std::int32_t StartIndex, std::int32_t EndIndex,
                     std::istream* HeaderStream, std::istream& PartStream, TWZLDATAFormat Format,
                     std::int32_t ImageCount);

@@ -1,6 +1,7 @@
 #include "launcher/ui/ObjectXml.h"
 
 #include <charconv>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -9,6 +10,47 @@
 namespace torvane {
 namespace {
 
+// XML cannot carry a NUL, and a CR is read back as a line end. A text holding either is
+// stored as hexadecimal digits in an element marked with this attribute; every other text
+// is stored as it is, so files without the mark read as they always did.
+constexpr const char* kEncodingAttribute = "encoding";
+constexpr const char* kHexEncoding = "hex";
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+bool NeedsHex(std::string_view text) {
+    return text.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos;
+}
+
+std::string ToHex(std::string_view text) {
+    std::string hex;
+    hex.reserve(2 * text.size());
+    for (unsigned char c : text) {
+        hex.push_back(kHexDigits[c >> 4]);
+        hex.push_back(kHexDigits[c & 0xF]);
+    }
+    return hex;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string text;
+    text.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexValue(hex[i]);
+        const int low = HexValue(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        text.push_back(static_cast<char>(high << 4 | low));
+    }
+    return text;
+}
+
 void WriteItems(pugi::xml_node parent, TuCollection& collection);
 
 class XmlWriter : public TuPropertyVisitor {
@@ -16,7 +58,13 @@ public:
     explicit XmlWriter(pugi::xml_node node) : node_(node) {}
 
     void Text(std::string_view name, std::string& value) override {
-        if (!value.empty()) Write(name, value);
+        if (value.empty()) return;
+        if (!NeedsHex(value)) {
+            Write(name, value);
+            return;
+        }
+        pugi::xml_node child = Write(name, ToHex(value));
+        child.append_attribute(kEncodingAttribute).set_value(kHexEncoding);
     }
     void Integer(std::string_view name, std::int32_t& value, std::int32_t defaultValue) override {
         if (value != defaultValue) Write(name, std::to_string(value));
@@ -40,8 +88,10 @@ public:
     }
 
 private:
-    void Write(std::string_view name, std::string_view text) {
-        node_.append_child(std::string(name).c_str()).text().set(std::string(text).c_str());
+    pugi::xml_node Write(std::string_view name, std::string_view text) {
+        pugi::xml_node child = node_.append_child(std::string(name).c_str());
+        child.text().set(std::string(text).c_str());
+        return child;
     }
     pugi::xml_node node_;
 };
@@ -61,7 +111,18 @@ public:
     explicit XmlReader(pugi::xml_node node) : node_(node) {}
 
     void Text(std::string_view name, std::string& value) override {
-        if (auto child = Find(name)) value = child.child_value();
+        auto child = Find(name);
+        if (!child) return;
+        const std::string_view stored = child.child_value();
+        const std::string_view encoding = child.attribute(kEncodingAttribute).value();
+        if (encoding.empty()) {
+            value = stored;
+            return;
+        }
+        std::optional<std::string> text;
+        if (encoding == kHexEncoding) text = FromHex(stored);
+        if (!text) Fail(name, stored);
+        value = std::move(*text);
     }
     void Integer(std::string_view name, std::int32_t& value, std::int32_t) override {
         auto child = Find(name);
@@ -142,7 +203,10 @@ std::string ObjectToXml(TuPersistent& object) {
 void ObjectFromXml(TuPersistent& object, std::string_view xml) {
     pugi::xml_document document;
     pugi::xml_parse_result parsed =
-        document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+        // A text of blanks only is a value; the blanks between elements are not.
+        document.load_buffer(xml.data(), xml.size(),
+                             pugi::parse_default | pugi::parse_ws_pcdata_single,
+                             pugi::encoding_utf8);
     if (!parsed) {
         throw XmlStorageError(std::string("malformed XML at offset ") +
                               std::to_string(parsed.offset) + ": " + parsed.description());

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "launcher/imagelib/ImageKeyLibrary.h"
@@ -31,16 +36,29 @@ std::string PartStream(std::int32_t first, std::int32_t last) {
     return {bytes.begin(), bytes.end()};
 }
 
-std::string HeadStream(TWZLDATAFormat format) {
-    if (format == wDATA) {
-        TPackDataHeader head{};
-        head.ImageCount = kCount;
-        return {reinterpret_cast<const char*>(&head), sizeof(head)};
+std::string HeadStream(TWZLDATAFormat format, std::int32_t count = kCount) {
+    return mklib::NewLibraryHead(format, count);
+}
+
+enum TChildOutcome { kMerged = 0, kRefused = 1, kThrew = 2 };
+
+// Runs `merge` in a child process whose files cannot grow beyond `limit` bytes.
+int MergeUnderFileSizeLimit(rlim_t limit, const std::function<bool()>& merge) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        int outcome = kThrew;
+        try {
+            outcome = merge() ? kMerged : kRefused;
+        } catch (const std::exception&) {
+        }
+        _exit(outcome);
     }
-    PAK_INFO info{};
-    info.FileHead.ImageCount = kCount;
-    EncryptPakInfo(reinterpret_cast<std::uint8_t*>(&info), "");
-    return {reinterpret_cast<const char*>(&info), sizeof(info)};
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class MergeTest : public testing::TestWithParam<TWZLDATAFormat> {
@@ -185,6 +203,30 @@ TEST_P(MergeTest, NegativeRecordLengthIsAnError) {
     EXPECT_THROW(Merge(format, 0, 0, part), TMergeError);
 }
 
+TEST_P(MergeTest, FailedWriteLeavesTheLibraryAsItWas) {
+    const auto format = GetParam();
+    ASSERT_TRUE(Merge(format, 0, 9, PartStream(0, 9)));
+    const TBytes before = Snapshot(format);
+    const auto limit = std::filesystem::file_size(Library(format)) + 50;
+    EXPECT_EQ(
+        MergeUnderFileSizeLimit(limit, [&] { return Merge(format, 10, 19, PartStream(10, 19)); }),
+        kThrew);
+    EXPECT_EQ(Snapshot(format), before);
+    ASSERT_TRUE(Merge(format, 10, 19, PartStream(10, 19)));
+    EXPECT_GT(Entries(format)[19], 0);
+}
+
+TEST_P(MergeTest, FailedWriteOfTheFirstPartLeavesNoLibrary) {
+    const auto format = GetParam();
+    EXPECT_EQ(MergeUnderFileSizeLimit(300, [&] { return Merge(format, 0, 9, PartStream(0, 9)); }),
+              kThrew);
+    EXPECT_FALSE(std::filesystem::exists(Library(format)));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(Library(format)).replace_extension(".wzx")));
+    ASSERT_TRUE(Merge(format, 0, 9, PartStream(0, 9)));
+    EXPECT_EQ(Entries(format)[10], -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MergeTest, testing::Values(wWZL, wDATA, wPak), [](const auto& info) {
         return std::string(info.param == wWZL ? "Wzl" : info.param == wDATA ? "Data" : "Pak");
@@ -236,6 +278,66 @@ TEST_F(MergeLayoutTest, ShortPakIndexResetsTheLibrary) {
     const auto entries = Entries(wPak);
     EXPECT_EQ(entries[0], -1);
     EXPECT_EQ(entries[10], kPakIndexOffset + 4 * kCount);
+}
+
+TEST_F(MergeLayoutTest, DataIndexOffsetZeroIsTheIndexAfterTheHeader) {
+    // Header, index, one record; the header leaves IndexOffSet 0 as the readers allow.
+    const auto file = Library(wDATA);
+    std::filesystem::create_directories(file.parent_path());
+    TPackDataHeader head{};
+    head.ImageCount = kCount;
+    std::vector<std::int32_t> entries(kCount, -1);
+    entries[0] = sizeof(head) + 4 * kCount;
+    const TBytes record = Record(0, 20);
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&head), sizeof(head));
+        out.write(reinterpret_cast<const char*>(entries.data()), 4 * kCount);
+        out.write(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+    ASSERT_TRUE(Merge(wDATA, 10, 19, PartStream(10, 19)));
+    const auto library = test::OpenLibrary<TWMPackageImages>(file);
+    EXPECT_EQ(library->GetIndex(0), entries[0]);
+    EXPECT_EQ(library->GetIndex(1), -1);
+    const TBytes stored = test::ReadBytes(file);
+    for (int i : {0, 10, 19}) {
+        const TBytes expected = i == 0 ? record : Record(i, 20 + i);
+        const std::int32_t at = library->GetIndex(i);
+        ASSERT_GT(at, 0) << i;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stored.begin() + at)) << i;
+    }
+}
+
+TEST_F(MergeLayoutTest, DataLibraryCountingFewerImagesGrowsWithoutOverwritingRecords) {
+    // A library of 10 images whose records also follow its index: part 5-9, then 0-4.
+    const auto merge = [&](std::int32_t first, std::int32_t last, std::int32_t count) {
+        std::istringstream head(HeadStream(wDATA, count));
+        std::istringstream part(PartStream(first, last));
+        return MergeImagePart(Library(wDATA).string(), first, last, &head, part, wDATA, count);
+    };
+    ASSERT_TRUE(merge(5, 9, 10));
+    ASSERT_TRUE(merge(0, 4, 10));
+    ASSERT_TRUE(merge(10, 19, kCount));
+    const auto library = test::OpenLibrary<TWMPackageImages>(Library(wDATA));
+    EXPECT_EQ(library->ImageCount(), kCount);
+    const TBytes stored = test::ReadBytes(Library(wDATA));
+    for (int i = 0; i < 20; ++i) {
+        const TBytes expected = Record(i, 20 + i);
+        const std::int32_t at = library->GetIndex(i);
+        ASSERT_GT(at, 0) << i;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stored.begin() + at)) << i;
+    }
+    EXPECT_EQ(library->GetIndex(20), -1);
+    EXPECT_TRUE(merge(20, 29, kCount));
+}
+
+TEST_F(MergeLayoutTest, PakLibraryCountingFewerImagesIsRefusedUnchanged) {
+    std::istringstream head(HeadStream(wPak, 10));
+    std::istringstream part(PartStream(0, 9));
+    ASSERT_TRUE(MergeImagePart(Library(wPak).string(), 0, 9, &head, part, wPak, 10));
+    const TBytes before = Snapshot(wPak);
+    EXPECT_THROW(Merge(wPak, 10, 19, PartStream(10, 19)), TMergeError);
+    EXPECT_EQ(Snapshot(wPak), before);
 }
 
 TEST_F(MergeLayoutTest, PakMergeWithoutKeyLibraryFailsBeforeWriting) {

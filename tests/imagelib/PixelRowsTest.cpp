@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                  TRowOrder::TopDown,
                  {0x04030201u, 0}},
         TRowCase{
-            "UnknownBitCountDrawsNothing", 1, 1, 12, {1, 2, 3, 4}, {}, TRowOrder::TopDown, {0}}),
+            "UnknownBitCountDrawsNothing", 1, 1, 12, {1, 2, 3, 4}, {}, TRowOrder::TopDown, {0}},
+        // A head of width 0 has rows of 0 bytes: every row "fits", none has a pixel.
+        TRowCase{"ZeroWidthHasNoPixelToTouch", 0, 2, 8, {1, 2, 3, 4}, {}, TRowOrder::BottomUp, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

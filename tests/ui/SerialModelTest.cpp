@@ -179,6 +179,35 @@ TEST(SerialObject, RoundTripsThroughAFile) {
     std::filesystem::remove(path);
 }
 
+class SerialTextRoundTrip : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SerialTextRoundTrip, ReadsBackEveryByte) {
+    TSettings source;
+    source.Title = GetParam();
+    TSettings loaded;
+    ObjectFromXml(loaded, ObjectToXml(source));
+    EXPECT_EQ(loaded.Title, source.Title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SerialTextRoundTrip,
+                         ::testing::Values(std::string("a\0b", 3), std::string(1, '\0'), "   ",
+                                           "\t\n ", "line\r\nend\r", " lead & trail ",
+                                           "\x01\x1f\x7f\xff", "(TPlainItems)"));
+
+TEST(SerialObject, TextsOfExistingFilesReadAsStored) {
+    TSettings settings;
+    ObjectFromXml(settings, "<TSettings>\n  <Title>  x\r\ny  </Title>\n</TSettings>");
+    EXPECT_EQ(settings.Title, "  x\ny  ");
+    ObjectFromXml(settings, "<TSettings><Title encoding=\"hex\">00410d</Title></TSettings>");
+    EXPECT_EQ(settings.Title, std::string("\0A\r", 3));
+    EXPECT_THROW(
+        ObjectFromXml(settings, "<TSettings><Title encoding=\"hex\">0G</Title></TSettings>"),
+        XmlStorageError);
+    EXPECT_THROW(
+        ObjectFromXml(settings, "<TSettings><Title encoding=\"rot13\">x</Title></TSettings>"),
+        XmlStorageError);
+}
+
 TEST(SerialObject, LoadingAMissingFileWritesTheDefaultsFirst) {
     auto path = std::filesystem::temp_directory_path() / "serial-missing.xml";
     std::filesystem::remove(path);

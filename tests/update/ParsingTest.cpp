@@ -91,6 +91,14 @@ TEST(AlbumPageTest, ARepeatedNameTakesItsFirstAddress) {
     EXPECT_EQ(AlbumPictureUrls(detail), (std::vector<std::string>{"u1", "u1"}));
 }
 
+TEST(AlbumPageTest, NamesDifferingInCaseTakeTheFirstAddressOfTheirName) {
+    const std::string detail =
+        R"("picture_name":"B","img_src_ac":"u1" "picture_name":"a","img_src_ac":"u2" )"
+        R"("picture_name":"A","img_src_ac":"u3" "picture_name":"b","img_src_ac":"u4" )"
+        R"("picture_name":"c","img_src_ac":"u5")";
+    EXPECT_EQ(AlbumPictureUrls(detail), (std::vector<std::string>{"u2", "u2", "u1", "u1", "u5"}));
+}
+
 TEST(PicturePayloadTest, PayloadRunsRowByRowFromByteSix) {
     // 4 pixels wide: 12 bytes a row; 6 from the first row, 4 from the second.
     const std::string payload = "0123456789";

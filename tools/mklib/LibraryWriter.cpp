@@ -197,6 +197,19 @@ TBytes Deflate(const TBytes& raw, int level) {
     return packed;
 }
 
+std::string NewLibraryHead(TWZLDATAFormat format, std::int32_t count, const std::string& password) {
+    if (format == wDATA) {
+        TPackDataHeader head{};
+        head.ImageCount = count;
+        return {reinterpret_cast<const char*>(&head), sizeof(head)};
+    }
+    if (format != wPak) return {};
+    PAK_INFO info{};
+    info.FileHead.ImageCount = count;
+    EncryptPakInfo(reinterpret_cast<std::uint8_t*>(&info), password.c_str());
+    return {reinterpret_cast<const char*>(&info), sizeof(info)};
+}
+
 void BindBuiltInImageKeys() {
     auto& procs = ImageKeyProcs();
     procs.DecryptPakInfo = &::DecryptPakInfo;

@@ -17,6 +17,12 @@ namespace torvane::mklib {
 void WriteLibrary(const std::filesystem::path& file, const std::vector<TSampleImage>& images,
                   TWZLDATAFormat format, const std::string& password = {});
 
+// The head the part table of a version package carries for a new library of `format`
+// counting `count` images: the 68-byte DATA header, or the 269-byte PAK head enciphered with
+// `password`. WZL libraries have none (empty).
+std::string NewLibraryHead(TWZLDATAFormat format, std::int32_t count,
+                           const std::string& password = {});
+
 // Fills the launcher's image key slots with the built-in ciphers linked into this program,
 // so that tools read PAK libraries without loading the key library.
 void BindBuiltInImageKeys();
