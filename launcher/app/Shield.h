@@ -1,8 +1,10 @@
-// Public. Releasing and starting the forwarding library. Main thread only.
+// Public. Releasing and starting the forwarding library, and showing its alerts to the
+// player. Main (GUI) thread only, except where noted.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,11 @@ inline constexpr std::string_view kShieldResourceName = "APIDLL";
 class TShield {
 public:
     // `folder` is the executable's folder, where the library is written and loaded from.
-    explicit TShield(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit TShield(std::filesystem::path folder);
+    // Lets a library thread that still waits on an alert go.
+    ~TShield();
+    TShield(const TShield&) = delete;
+    TShield& operator=(const TShield&) = delete;
 
     // The probe by bare name; on failure the resource is written beside the executable.
     void Prepare();
