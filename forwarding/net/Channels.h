@@ -48,7 +48,6 @@ public:
     std::vector<ChannelLink*> allPrimaries() const;  // in linkId order
     std::vector<ChannelLink*> allPartners() const;
     ChannelLink* findPrimary(const std::string& linkId) const;
-    ChannelLink* findPartner(const std::string& linkId) const;
     bool anyAccepted() const;
 
     void closeAllPrimaries(const std::string& text);

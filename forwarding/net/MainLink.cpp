@@ -77,7 +77,8 @@ void Channels::onMainResult(ChannelLink& link, const uint8_t* packet) {
 // The node could not attach the session: back off, forget the session after
 // ten refusals in a row (or when nothing is left to resume), close the link.
 // The back-off is a timer on the event thread, which serves every other
-// socket meanwhile; the link is looked up again when it runs out.
+// socket meanwhile. The link outlives the timer: a closed link stays with the
+// reclaimer for longer than the longest back-off, and the stop drops timers.
 void Channels::onMainRefused(ChannelLink& link) {
     int32_t failures;
     {
@@ -88,10 +89,9 @@ void Channels::onMainRefused(ChannelLink& link) {
     const int64_t delay = failures > 4   ? kLongRefusalBackOffMs
                           : failures > 1 ? kRefusalBackOffMs
                                          : 0;
-    auto closeRefused = [this, id = link.linkId, partner = link.isPartner] {
+    auto closeRefused = [this, &link] {
         if (clientRegistry().noClients()) sessionId_ = 0;
-        if (ChannelLink* refused = partner ? findPartner(id) : findPrimary(id))
-            refused->activeClose("缓存不可用，主动关闭连接");
+        link.activeClose("缓存不可用，主动关闭连接");
     };
     if (delay == 0)
         closeRefused();
