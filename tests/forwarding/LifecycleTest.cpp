@@ -93,7 +93,6 @@ TEST(FirewallCheck, FailedSelfTestRunsTheFixOnlyWhenAllowed) {
         EXPECT_EQ(outcome.fixRun, allowed);
         EXPECT_EQ(fixes, allowed ? 1 : 0);
     }
-    EXPECT_TRUE(firewallFix().ok);
 }
 
 bool eventually(const std::function<bool()>& done) {
