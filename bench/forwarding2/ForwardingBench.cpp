@@ -8,7 +8,7 @@
 //                                            19 others carry 16 MiB each way
 // Counters: MB/s each way; "median_us", "p99_us"; "intact" is 1 when every
 // byte came back in order; "rss_growth_MB" is what the process grew by while
-// the stalled connection was open (the stalled stream must not be buffered).
+// the connections carried their data (the stalled stream must not add to it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -114,22 +114,26 @@ int pumpAll(const std::vector<int>& fds) {
     return intact;
 }
 
-void Concurrent(benchmark::State& state) {
-    int intact = 0;
-    for (auto _ : state) {
-        std::vector<int> fds = openConnections();
-        intact += pumpAll(fds);
-        for (int& fd : fds) closeSocket(fd);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * kEach * kConnections));
-    state.counters["intact"] = intact == int(state.iterations()) * kConnections;
-}
-
 long residentKiB() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return 0;
+}
+
+void Concurrent(benchmark::State& state) {
+    int intact = 0;
+    double growthMiB = 0;
+    for (auto _ : state) {
+        std::vector<int> fds = openConnections();
+        const long before = residentKiB();
+        intact += pumpAll(fds);
+        growthMiB = double(residentKiB() - before) / 1024;
+        for (int& fd : fds) closeSocket(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kEach * kConnections));
+    state.counters["intact"] = intact == int(state.iterations()) * kConnections;
+    state.counters["rss_growth_MB"] = growthMiB;
 }
 
 // The first connection's program writes up to 64 MiB and never reads; its
