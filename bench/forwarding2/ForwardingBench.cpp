@@ -8,7 +8,8 @@
 //                                            19 others carry 16 MiB each way
 // Counters: MB/s each way; "median_us", "p99_us"; "intact" is 1 when every
 // byte came back in order; "rss_growth_MB" is what the process grew by while
-// the connections carried their data (the stalled stream must not add to it).
+// the connections carried their data; "stalled_taken_MB" is what the forwarding
+// took from the program that never reads (what it had to hold somewhere).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -143,20 +144,23 @@ void ConcurrentOneStalled(benchmark::State& state) {
     constexpr size_t kStalledTotal = 64 << 20;
     int intact = 0;
     double growthMiB = 0;
+    double takenMiB = 0;
     for (auto _ : state) {
         std::vector<int> fds = openConnections();
         const int stalled = fds.front();
         const long before = residentKiB();
-        std::thread writer([stalled] {
+        std::atomic<size_t> taken{0};
+        std::thread writer([stalled, &taken] {
             const std::vector<uint8_t> chunk(64 << 10, 's');
-            for (size_t sent = 0; sent < kStalledTotal;) {
+            while (taken < kStalledTotal) {
                 const ssize_t n = ::send(stalled, chunk.data(), chunk.size(), MSG_NOSIGNAL);
                 if (n <= 0) return;
-                sent += size_t(n);
+                taken += size_t(n);
             }
         });
         intact += pumpAll({fds.begin() + 1, fds.end()});
         growthMiB = double(residentKiB() - before) / 1024;
+        takenMiB = double(taken) / (1 << 20);
         ::shutdown(stalled, SHUT_RDWR);
         writer.join();
         for (int& fd : fds) closeSocket(fd);
@@ -164,6 +168,7 @@ void ConcurrentOneStalled(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * kEach * (kConnections - 1)));
     state.counters["intact"] = intact == int(state.iterations()) * (kConnections - 1);
     state.counters["rss_growth_MB"] = growthMiB;
+    state.counters["stalled_taken_MB"] = takenMiB;
 }
 
 BENCHMARK(Throughput)
