@@ -137,9 +137,8 @@ int32_t startLibrary(const char* data) {
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
     if (stopping()) return state.startStatus;
-    diagnostics().start([](int connection) {
-        serveDiagnosticConnection(connection, diagnostics().startTime());
-    });
+    diagnostics().start(
+        [](int connection) { serveDiagnosticConnection(connection, diagnostics().startTime()); });
     pause(30);
     if (!stopping()) {
         FirewallCheckOptions check;

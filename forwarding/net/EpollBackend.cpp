@@ -45,8 +45,8 @@ public:
 
     int wait(Readiness* out, int capacity, int timeoutMs) override {
         epoll_event events[kMaxBatch];
-        const int count = epoll_wait(epollFd_, events, capacity < kMaxBatch ? capacity : kMaxBatch,
-                                     timeoutMs);
+        const int count =
+            epoll_wait(epollFd_, events, capacity < kMaxBatch ? capacity : kMaxBatch, timeoutMs);
         int filled = 0;
         for (int i = 0; i < count; ++i) {
             const epoll_event& e = events[i];
@@ -57,8 +57,7 @@ public:
                 continue;
             }
             out[filled++] = {e.data.u64, (e.events & EPOLLIN) != 0, (e.events & EPOLLOUT) != 0,
-                             (e.events & (EPOLLRDHUP | EPOLLHUP)) != 0,
-                             (e.events & EPOLLERR) != 0};
+                             (e.events & (EPOLLRDHUP | EPOLLHUP)) != 0, (e.events & EPOLLERR) != 0};
         }
         return filled;
     }

@@ -97,7 +97,6 @@ void ListenSever::onListenerEvent(int32_t ev, int32_t error) {
     }
 }
 
-
 // The socket's events stop (a waiting connection would report it ready again
 // at once) and resume after the back-off, on the engine thread.
 void ListenSever::backOff() {

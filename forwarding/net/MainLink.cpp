@@ -1,8 +1,8 @@
 // The main link: the hand-over to a logged-in link, the node's answer to the
 // announcement, and the sending of client traffic on the accepted main link.
 #include "forwarding/net/Channels.h"
-#include "forwarding/net/SocketEngine.h"
 #include "forwarding/net/ClientRegistry.h"
+#include "forwarding/net/SocketEngine.h"
 #include "forwarding/util/Clock.h"
 #include "forwarding/util/LibraryState.h"
 #include "forwarding/util/StatusTable.h"
@@ -14,7 +14,7 @@ using namespace wire;
 namespace {
 
 constexpr int32_t kFailuresBeforeReset = 9;
-constexpr int64_t kRefusalBackOffMs = 100;      // after the second refusal in a row
+constexpr int64_t kRefusalBackOffMs = 100;       // after the second refusal in a row
 constexpr int64_t kLongRefusalBackOffMs = 1100;  // after the fifth
 
 // Reports `id` with the text of `detailId` unless the activity has ended.

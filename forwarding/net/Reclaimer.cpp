@@ -24,7 +24,8 @@ size_t Reclaimer::pass(int64_t now) {
         while (!queue_.empty()) {
             const int64_t age = now - queue_.front().retiredAt;
             const bool old = age >= limits_.ageMs;
-            const bool hurried = mayHurry && queue_.size() > limits_.cap && age >= limits_.minimumAgeMs;
+            const bool hurried =
+                mayHurry && queue_.size() > limits_.cap && age >= limits_.minimumAgeMs;
             if (!old && !hurried) break;
             due.push_back(std::move(queue_.front().object));
             queue_.pop_front();
@@ -57,7 +58,8 @@ void Reclaimer::startThread(Signal& stop, int periodMs) {
     std::thread([this, &stop, periodMs] {
         while (!stop.waitFor(periodMs)) pass(libraryClock());
         // Stopped: nothing will use a retired object once the last hold is gone.
-        while (!drainIfUnheld()) std::this_thread::sleep_for(std::chrono::milliseconds(kDrainPollMs));
+        while (!drainIfUnheld())
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDrainPollMs));
     }).detach();
 }
 

@@ -24,8 +24,8 @@ public:
 };
 
 struct ReclaimLimits {
-    int64_t ageMs = 120000;     // an entry this old is deleted
-    size_t cap = 2048;          // above this many entries waiting ...
+    int64_t ageMs = 120000;       // an entry this old is deleted
+    size_t cap = 2048;            // above this many entries waiting ...
     int64_t minimumAgeMs = 2000;  // ... those at least this old are deleted too
 };
 

@@ -205,8 +205,8 @@ bool SocketEngine::registerLink(SocketLink* link) {
             links_[number] = link;
             const int fd = link->socket();
             makeNonBlocking(fd);
-            ok = fd >= 0 &&
-                 backend_->watchLink(fd, keyOf(kLinkKind, static_cast<uint32_t>(number)));
+            ok =
+                fd >= 0 && backend_->watchLink(fd, keyOf(kLinkKind, static_cast<uint32_t>(number)));
             if (!ok) links_.erase(number);
         }
     }

@@ -24,7 +24,6 @@
 #include <thread>
 
 #include "forwarding/net/EventBackend.h"
-
 #include "forwarding/util/Result.h"
 
 namespace morvex {

@@ -26,8 +26,7 @@ using SetAlertHandlerProc = void (*)(AlertHandler handler, void* context);
 // The library's message box: its caption, its text, one OK button, no owner window.
 void ShowBox(const std::string& caption, const std::string& text) {
     QMessageBox box(caption == kNoticeCaption ? QMessageBox::Information : QMessageBox::Warning,
-                    QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok);
+                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
 }
 
@@ -47,12 +46,11 @@ struct TShield::AlertGate {
 TShield::TShield(std::filesystem::path folder)
     : folder_(std::move(folder)), alerts_(std::make_shared<AlertGate>()) {
     if (auto* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app,
-                         [gate = alerts_] {
-                             std::lock_guard lock(gate->lock);
-                             gate->released = true;
-                             gate->closed.notify_all();
-                         });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [gate = alerts_] {
+            std::lock_guard lock(gate->lock);
+            gate->released = true;
+            gate->closed.notify_all();
+        });
 }
 
 TShield::~TShield() {

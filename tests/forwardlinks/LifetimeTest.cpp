@@ -85,8 +85,8 @@ TEST(HostExit, WithoutStopTheProcessEndsWithItsStatus) {
             exit(0);
         });
         EXPECT_TRUE(ending.ended) << "the process did not end within 10 s; case " << int(when);
-        EXPECT_TRUE(WIFEXITED(ending.status)) << "signal " << WTERMSIG(ending.status) << "; case "
-                                              << int(when);
+        EXPECT_TRUE(WIFEXITED(ending.status))
+            << "signal " << WTERMSIG(ending.status) << "; case " << int(when);
         EXPECT_EQ(WEXITSTATUS(ending.status), 0) << int(when);
     }
     scene.simulator->stop();
@@ -202,8 +202,7 @@ TEST(RuleListener, AnAcceptWithoutDescriptorsBacksOffAndListensOn) {
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(0x7F000001);
-        if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            return 3;
+        if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 3;
         for (int i = 0; i < 1000 && listener.backOffs() == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (listener.backOffs() == 0 || failed || accepted != 0) return 4;

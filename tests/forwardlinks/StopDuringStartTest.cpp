@@ -38,8 +38,8 @@ struct Nodes {
 
     Nodes() {
         config.configServerIP = "";
-        config.defIPData = wrapIPData({{1, 0x7F000002, 0, 0}, {1, 0x7F000003, 40, 0}},
-                                      ipKeyOf(config));
+        config.defIPData =
+            wrapIPData({{1, 0x7F000002, 0, 0}, {1, 0x7F000003, 40, 0}}, ipKeyOf(config));
     }
     ~Nodes() {
         if (program <= 0) return;
@@ -50,8 +50,8 @@ struct Nodes {
     bool start() {
         int out[2];
         if (pipe(out) != 0) return false;
-        const std::string rule = "7:127.0.0.1:" + std::to_string(listenPort) + "=127.0.0.1:" +
-                                 std::to_string(LoopbackServer::unusedPort());
+        const std::string rule = "7:127.0.0.1:" + std::to_string(listenPort) +
+                                 "=127.0.0.1:" + std::to_string(LoopbackServer::unusedPort());
         program = fork();
         if (program == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -107,7 +107,8 @@ TEST(StopDuringStart, TheStopWinsAtEveryPointOfTheStart) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
         }
-        EXPECT_TRUE(ended) << "the process did not end within 15 s; stop after " << delayMs << " ms";
+        EXPECT_TRUE(ended) << "the process did not end within 15 s; stop after " << delayMs
+                           << " ms";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "stop after " << delayMs << " ms: status " << status;
     }
