@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "forwarding/net/Channels.h"
 #include "forwarding/net/ClientRegistry.h"
 #include "forwarding/net/ListenSever.h"
 #include "forwarding/net/Reclaimer.h"
@@ -168,6 +169,9 @@ TEST(StalledLocalReader, HoldsNoMoreThanOneWindow) {
         const size_t held = link->unsentBytes();
         if (sent >= kTotal) return 3;
         if (held > size_t(ClientLink::kWindow) * 32768) return 4;
+        // Towards the node the same holds: a node that stops reading is dropped.
+        for (ChannelLink* channel : channels().allPrimaries())
+            if (channel->maxUnsentBytes != ChannelLink::kMaxUnsentBytes) return 5;
         return 0;
     });
     EXPECT_EQ(result, 0);
