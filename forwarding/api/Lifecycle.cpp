@@ -32,8 +32,7 @@ bool stopping() {
     return libraryState().stopped;
 }
 
-// Sleeps `ms`, or less when the library is stopped meanwhile (the stop sets
-// stopThreads, which the start clears only before the first of its threads).
+// Sleeps `ms`, unless the library is stopped: a stopped start stops waiting.
 void pause(int ms) {
     if (stopping()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -132,7 +131,7 @@ void onStatusReport(const StatusRecord& record) {
 int32_t startLibrary(const char* data) {
     LibraryState& state = libraryState();
     if (!state.stopped && state.startStatus == status::kCodeReady) return status::kCodeReady;
-    if (state.started.exchange(true)) return MORVEX_REFUSED;
+    if (state.stopped || state.started.exchange(true)) return MORVEX_REFUSED;
     std::atexit(stopAtExit);
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());

@@ -68,6 +68,17 @@ TEST(StartLibrary, RepeatedStartAnswersReadyWhileReadyAndRefusedAfterStop) {
     EXPECT_EQ(code, 0);
 }
 
+// A library stopped before it was ever started never starts: no thread,
+// no engine, and the answer for every call after the stop.
+TEST(StartLibrary, AfterAStopWithoutAStartAnswersRefusedAndStartsNothing) {
+    const int code = runInChild([] {
+        stopLibrary();
+        if (startLibrary("") != 1000) return 1;
+        return libraryState().started ? 2 : 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(FirewallCheck, ListeningServiceSucceedsWithoutTheFix) {
     LoopbackServer service([](int) {});
     static std::atomic<int32_t> selfTest{0};
