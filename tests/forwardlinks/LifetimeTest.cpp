@@ -130,7 +130,7 @@ TEST(LibraryStop, FreesEverythingRetired) {
             if (!echoes(fd, 100)) return 2;
             closeSocket(fd);
         }
-        for (int i = 0; i < 1000 && clientRegistry().size() > 0; ++i)
+        for (int i = 0; i < 1000 && reclaimer().pending() < 5; ++i)  // all five retired
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (reclaimer().pending() < 5) return 3;
         scene.stop();
