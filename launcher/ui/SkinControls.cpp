@@ -11,9 +11,13 @@
 #include <QWindow>
 
 #include "launcher/log/Log.h"
+#include "launcher/ui/NewsPage.h"
 
 namespace torvane {
 namespace {
+
+constexpr int kNewsTimeoutMs = 15000;
+constexpr qint64 kNewsPageLimit = 4 * 1024 * 1024;
 
 QColor ToQColor(std::uint32_t argb) {
     return QColor::fromRgba(argb);
@@ -38,9 +42,15 @@ private:
 void ApplyColours(QWidget* control, const TSkinEntry& entry) {
     QPalette palette = control->palette();
     if (auto colour = entry.Color("Color")) {
-        palette.setColor(QPalette::Base, ToQColor(*colour));
-        palette.setColor(QPalette::Window, ToQColor(*colour));
-        palette.setColor(QPalette::Button, ToQColor(*colour));
+        const QColor base = ToQColor(*colour);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Window, base);
+        palette.setColor(QPalette::Button, base);
+        // The selected row keeps its text colour (green, red, yellow or the skin's) on a
+        // shade of the skin's own colour, never on the system's blue.
+        const QColor selected = base.lightness() < 128 ? base.lighter(160) : base.darker(130);
+        palette.setColor(QPalette::Highlight, selected);
+        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
         control->setAutoFillBackground(true);
     }
     control->setPalette(palette);
@@ -109,7 +119,17 @@ void TuImageButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void TuImageButton::SetEnabledState(bool enabled) {
+    if (inOperation_) {
+        enabledAfterOperation_ = enabled;
+    } else {
+        setEnabled(enabled);
+    }
+}
+
 void TuImageButton::WhileDisabled(const std::function<void()>& operation) {
+    inOperation_ = true;
+    enabledAfterOperation_ = true;
     setEnabled(false);
     try {
         operation();
@@ -117,7 +137,8 @@ void TuImageButton::WhileDisabled(const std::function<void()>& operation) {
         // An exception must not cross the event loop; the button comes back either way.
         TLogger::AddLog(error.what(), llError);
     }
-    setEnabled(true);
+    inOperation_ = false;
+    setEnabled(enabledAfterOperation_);
 }
 
 TuURLButton::TuURLButton(QWidget* parent) : TuImageButton(parent) {
@@ -183,9 +204,19 @@ void TuWebBrowser::Navigate(const std::string& url) {
     QUrl address(QString::fromStdString(url));
     if (address.scheme() != "http" && address.scheme() != "https") return;
     auto* network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = network->get(QNetworkRequest(address));
+    QNetworkRequest request(address);
+    request.setTransferTimeout(kNewsTimeoutMs);
+    QNetworkReply* reply = network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kNewsPageLimit) reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, network] {
-        if (reply->error() == QNetworkReply::NoError) setHtml(QString::fromUtf8(reply->readAll()));
+        if (reply->error() == QNetworkReply::NoError) {
+            setHtml(DecodePage(reply->readAll(), reply->rawHeader("Content-Type")));
+        } else {
+            TLogger::AddLog("news page: " + reply->errorString().toStdString(), llWarning);
+            setPlainText(QString::fromUtf8(kNewsUnavailable));
+        }
         reply->deleteLater();
         network->deleteLater();
     });
@@ -289,6 +320,9 @@ TuServerCombobox::TuServerCombobox(QWidget* parent) : QComboBox(parent) {}
 
 void TuServerCombobox::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     ApplyColours(this, entry);
+    // The drop-down list is a window of its own, which takes no colours from the box.
+    view()->setPalette(palette());
+    view()->window()->setPalette(palette());
 }
 
 TuWindowCheckBox::TuWindowCheckBox(QWidget* parent) : QCheckBox(parent) {

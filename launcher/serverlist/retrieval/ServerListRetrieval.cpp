@@ -8,12 +8,12 @@
 #include "launcher/account/connection/AnsiText.h"
 #include "launcher/core/LauncherConfig.h"
 #include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/ResourcePaths.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/OffGuiThread.h"
-#include "launcher/core/ResourcePaths.h"
 #include "launcher/serverlist/retrieval/ServerListAddresses.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "launcher/update/UpdateSection.h"
@@ -31,7 +31,8 @@ std::string Utf8Of(const TShortString<Capacity>& field) {
 }
 
 std::string GetText(const std::string& url, THttpClientKind kind) {
-    return RunOffGuiThread([&] { return HttpGet(url, kind); });
+    return RunOffGuiThread(
+        [&](const std::atomic<bool>& cancel) { return HttpGet(url, kind, &cancel); });
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -178,12 +179,24 @@ bool TServerListRetrieval::FetchServerList(std::string_view label, const std::st
     if (url.empty()) return false;
     try {
         LoadServerInfo(GetText(url, hcBrowser));
-        std::filesystem::create_directories(ResourceFolder(host_.GameDir(), host_.ResourceDir()));
-        return true;
     } catch (const std::exception& e) {
         LogFetchFailure(label, e.what());
         return false;
     }
+    MakeResourceFolder();
+    return true;
+}
+
+// The list is in use once loaded: a resource folder that cannot be made is reported, but
+// neither fails the fetch nor keeps the refresh timer from starting.
+void TServerListRetrieval::MakeResourceFolder() {
+    const std::filesystem::path folder = ResourceFolder(host_.GameDir(), host_.ResourceDir());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) return;
+    TLogger::AddLog("cannot create the resource folder " + folder.string() + ": " + error.message(),
+                    llError);
+    host_.Print(mtError, "无法创建资源目录：" + folder.string());
 }
 
 void TServerListRetrieval::LoadServerInfo(std::string_view body) {
