@@ -3,14 +3,21 @@
 //   Throughput/Direct, Throughput/Forwarded  256 MiB each way on one connection
 //   Latency/Direct, Latency/Forwarded        100-byte round trips: median and p99
 //   Concurrent/Forwarded                     20 connections of 16 MiB each way
+//   ConcurrentOneStalled                     the same with one connection whose
+//                                            program writes but never reads: the
+//                                            19 others carry 16 MiB each way
 // Counters: MB/s each way; "median_us", "p99_us"; "intact" is 1 when every
-// byte came back in order.
+// byte came back in order; "rss_growth_MB" is what the process grew by while
+// the connections carried their data; "stalled_taken_MB" is what the forwarding
+// took from the program that never reads (what it had to hold somewhere).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "tests/forwardlinks/ForwardingScene.h"
 
@@ -82,29 +89,86 @@ void Latency(benchmark::State& state) {
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
 }
 
-// The connections are made one after the other (each answers a first byte)
-// and then all carry their data at once.
-void Concurrent(benchmark::State& state) {
-    constexpr size_t kEach = 16 << 20;
-    constexpr int kConnections = 20;
+constexpr int kConnections = 20;
+constexpr size_t kEach = 16 << 20;
+
+// The connections are made one after the other (each answers a first byte).
+std::vector<int> openConnections() {
+    std::vector<int> fds;
+    for (int i = 0; i < kConnections; ++i) {
+        fds.push_back(gScene->connectToListener());
+        sendAll(fds.back(), {1});
+        receiveExactly(fds.back(), 1);
+    }
+    return fds;
+}
+
+// Pumps kEach bytes each way on every connection at once; returns how many came back intact.
+int pumpAll(const std::vector<int>& fds) {
     std::atomic<int> intact{0};
+    std::vector<std::thread> clients;
+    for (int fd : fds)
+        clients.emplace_back([&intact, fd] {
+            if (pump(fd, kEach)) ++intact;
+        });
+    for (auto& c : clients) c.join();
+    return intact;
+}
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+void Concurrent(benchmark::State& state) {
+    int intact = 0;
+    double growthMiB = 0;
     for (auto _ : state) {
-        std::vector<int> fds;
-        for (int i = 0; i < kConnections; ++i) {
-            fds.push_back(gScene->connectToListener());
-            sendAll(fds.back(), {1});
-            receiveExactly(fds.back(), 1);
-        }
-        std::vector<std::thread> clients;
-        for (int fd : fds)
-            clients.emplace_back([&intact, fd] {
-                if (pump(fd, kEach)) ++intact;
-            });
-        for (auto& c : clients) c.join();
+        std::vector<int> fds = openConnections();
+        const long before = residentKiB();
+        intact += pumpAll(fds);
+        growthMiB = double(residentKiB() - before) / 1024;
         for (int& fd : fds) closeSocket(fd);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kEach * kConnections));
     state.counters["intact"] = intact == int(state.iterations()) * kConnections;
+    state.counters["rss_growth_MB"] = growthMiB;
+}
+
+// The first connection's program writes up to 64 MiB and never reads; its
+// writes block once the forwarding stops taking them. Shutting the socket
+// down ends the writer.
+void ConcurrentOneStalled(benchmark::State& state) {
+    constexpr size_t kStalledTotal = 64 << 20;
+    int intact = 0;
+    double growthMiB = 0;
+    double takenMiB = 0;
+    for (auto _ : state) {
+        std::vector<int> fds = openConnections();
+        const int stalled = fds.front();
+        const long before = residentKiB();
+        std::atomic<size_t> taken{0};
+        std::thread writer([stalled, &taken] {
+            const std::vector<uint8_t> chunk(64 << 10, 's');
+            while (taken < kStalledTotal) {
+                const ssize_t n = ::send(stalled, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                if (n <= 0) return;
+                taken += size_t(n);
+            }
+        });
+        intact += pumpAll({fds.begin() + 1, fds.end()});
+        growthMiB = double(residentKiB() - before) / 1024;
+        takenMiB = double(taken) / (1 << 20);
+        ::shutdown(stalled, SHUT_RDWR);
+        writer.join();
+        for (int& fd : fds) closeSocket(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * kEach * (kConnections - 1)));
+    state.counters["intact"] = intact == int(state.iterations()) * (kConnections - 1);
+    state.counters["rss_growth_MB"] = growthMiB;
+    state.counters["stalled_taken_MB"] = takenMiB;
 }
 
 BENCHMARK(Throughput)
@@ -122,6 +186,7 @@ BENCHMARK(Latency)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(Concurrent)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConcurrentOneStalled)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace morvex

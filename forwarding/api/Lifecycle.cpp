@@ -1,6 +1,8 @@
 #include "forwarding/api/Lifecycle.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "forwarding/api/ForwardingParts.h"
@@ -26,22 +28,45 @@ constexpr int kStepMs = 100;
 constexpr int kStatusSteps = 100;
 constexpr int kListenSteps = 50;
 
+bool stopping() {
+    return libraryState().stopped;
+}
+
+// Sleeps `ms`, unless the library is stopped: a stopped start stops waiting.
 void pause(int ms) {
+    if (stopping()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// A failure after a stop is no failure to tell the player about. The report
+// (an alert that waits for the player) is made outside the lifecycle lock,
+// so a stop never waits for the player.
 void failStart(const std::string& detail) {
     LibraryState& state = libraryState();
-    state.shutdown.set();
-    state.stopThreads.set();
+    {
+        std::lock_guard lifecycle(state.lifecycleLock);
+        if (state.stopped) return;
+        state.shutdown.set();
+        state.stopThreads.set();
+    }
     statusReporter().report(status::kStartFailed, detail);
+}
+
+// Main start step 1 under the lifecycle lock, so a stop that came first is
+// never undone; false when the library is stopped.
+bool clearStopFlags() {
+    LibraryState& state = libraryState();
+    std::lock_guard lifecycle(state.lifecycleLock);
+    if (state.stopped) return false;
+    resetChannelState();
+    state.shutdown.clear();
+    state.stopThreads.clear();
+    return true;
 }
 
 void mainStart() {
     LibraryState& state = libraryState();
-    resetChannelState();
-    state.shutdown.clear();
-    state.stopThreads.clear();
+    if (!clearStopFlags()) return;
     const StatusTable& table = statusReporter().table();
     statusReporter().report(status::kMainStart, table.text(status::kChoosingLink));
 
@@ -51,17 +76,30 @@ void mainStart() {
         failStart(table.text(status::kNoIpData));
         return;
     }
+    // Every later step also refuses by itself once stopped: the threads end
+    // on their flags, the engine stays stopped, new links do not connect.
+    if (stopping()) return;
     startForwardingThreads();
     socketEngine().start();
     reclaimer().startThread(state.stopThreads);
+    if (stopping()) return;
     if (Result r = createFirstChannelLinks(); !r.ok)
         failStart(table.text(status::kFirstLinksFailed) + "。" + r.reason);
 }
 
+// A host that exits without morvexStop (or calls exit from a crash handler)
+// must still end promptly: the exit handlers stop what runs before anything
+// is torn down. Registered from the library, so an unload runs it too.
+void stopAtExit() {
+    if (libraryState().started) stopLibrary();
+}
+
 int32_t waitForOutcome() {
     LibraryState& state = libraryState();
-    for (int step = 0; step < kStatusSteps && state.startStatus == 0; ++step) pause(kStepMs);
-    for (int step = 0; step < kListenSteps && state.listenState == 0; ++step) pause(kStepMs);
+    for (int step = 0; step < kStatusSteps && state.startStatus == 0 && !stopping(); ++step)
+        pause(kStepMs);
+    for (int step = 0; step < kListenSteps && state.listenState == 0 && !stopping(); ++step)
+        pause(kStepMs);
     pause(kStepMs);
     if (state.startStatus == status::kCodeReady && state.selfTest != 1)
         return MORVEX_READY_NO_SELFTEST;
@@ -93,27 +131,35 @@ void onStatusReport(const StatusRecord& record) {
 int32_t startLibrary(const char* data) {
     LibraryState& state = libraryState();
     if (!state.stopped && state.startStatus == status::kCodeReady) return status::kCodeReady;
-    if (state.started.exchange(true)) return MORVEX_REFUSED;
+    if (state.stopped || state.started.exchange(true)) return MORVEX_REFUSED;
+    std::atexit(stopAtExit);
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
-    diagnostics().start([](int connection) {
-        serveDiagnosticConnection(connection, diagnostics().startTime());
-    });
+    if (stopping()) return state.startStatus;
+    diagnostics().start(
+        [](int connection) { serveDiagnosticConnection(connection, diagnostics().startTime()); });
     pause(30);
-    FirewallCheckOptions check;
-    check.allowFirewallFix = state.allowFirewallFix;
-    firewallCheck(state.selfTest, check);
+    if (!stopping()) {
+        FirewallCheckOptions check;
+        check.allowFirewallFix = state.allowFirewallFix;
+        firewallCheck(state.selfTest, check);
+    }
     mainStart();
     return waitForOutcome();
 }
 
+// Serialised with every other stop and with the start's flag changes; a
+// second stop finds everything stopped and returns. The reclaimer is held
+// until the closes are done, so nothing they touch is freed under them.
 int32_t stopLibrary() {
     LibraryState& state = libraryState();
+    Reclaimer::Hold hold(reclaimer());
+    std::lock_guard lifecycle(state.lifecycleLock);
     state.stopped = true;
     diagnostics().close();
     state.shutdown.set();
     state.stopThreads.set();
-    socketEngine().stop();
+    socketEngine().stopForGood();
     closeAllForwarding();
     return 0;
 }

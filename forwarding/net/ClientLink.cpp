@@ -1,8 +1,5 @@
 #include "forwarding/net/ClientLink.h"
 
-#include <chrono>
-#include <thread>
-
 #include "forwarding/util/Clock.h"
 
 namespace morvex {
@@ -13,7 +10,9 @@ ClientLink::ClientLink(SocketEngine& engine, int32_t rule, std::function<void(co
     : SocketLink(engine, kBufferSize, false),
       ruleId(rule),
       lastActivity(libraryClock()),
-      toNode_(std::move(toNode)) {}
+      toNode_(std::move(toNode)) {
+    maxUnsentBytes = kMaxUnsentBytes;
+}
 
 bool ClientLink::windowOpen() const {
     return sendSeq_ - acked_ < kWindow;
@@ -31,10 +30,10 @@ void ClientLink::sendData(const uint8_t* bytes, int32_t size) {
             sentPackets_.clear();
         }
         ++sendSeq_;
-        packet = data(clientId, sendSeq_, recvSeq_, bytes, static_cast<size_t>(size));
+        packet = data(clientId, sendSeq_, deliveredSeq_, bytes, static_cast<size_t>(size));
         if (sentPackets_.size() == kWindow) sentPackets_.pop_front();
         sentPackets_.push_back(packet);
-        ackSent_ = recvSeq_;
+        ackSent_ = deliveredSeq_;
         pause = !windowOpen();
     }
     if (!restart.empty()) sendToNode(restart);
@@ -65,11 +64,6 @@ void ClientLink::openResult(bool succeeded) {
     resume();
 }
 
-void ClientLink::remoteClose() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    activeClose("服务器端主动要求关闭连接");
-}
-
 void ClientLink::resendFrom(int32_t first) {
     std::vector<Bytes> resend;
     Bytes position;
@@ -96,7 +90,7 @@ void ClientLink::touch(int32_t position) {
 void ClientLink::restartNumbering() {
     {
         std::lock_guard lock(windowLock_);
-        recvSeq_ = ackSent_ = 0;
+        recvSeq_ = deliveredSeq_ = ackSent_ = 0;
     }
     lastActivity = libraryClock();
     resume();
@@ -124,9 +118,10 @@ void ClientLink::onLocalSent() {
     Bytes ack;
     {
         std::lock_guard lock(windowLock_);
-        if (recvSeq_ - ackSent_ < kAckStep) return;
-        ack = clientControl(client::kAck, clientId, recvSeq_);
-        ackSent_ = recvSeq_;
+        deliveredSeq_ = recvSeq_;
+        if (deliveredSeq_ - ackSent_ < kAckStep) return;
+        ack = clientControl(client::kAck, clientId, deliveredSeq_);
+        ackSent_ = deliveredSeq_;
     }
     sendToNode(ack);
 }
@@ -160,6 +155,11 @@ int32_t ClientLink::acked() const {
 int32_t ClientLink::recvSeq() const {
     std::lock_guard lock(windowLock_);
     return recvSeq_;
+}
+
+int32_t ClientLink::deliveredSeq() const {
+    std::lock_guard lock(windowLock_);
+    return deliveredSeq_;
 }
 
 size_t ClientLink::keptPackets() const {

@@ -26,6 +26,9 @@ public:
     static constexpr int32_t kAckStep = 5;
     static constexpr int32_t kResendRange = 10000;
     static constexpr int32_t kSequenceLimit = 2100000000;
+    // Far above a full window of the largest data packets: only a node that
+    // ignores the window reaches it, and the link closes.
+    static constexpr size_t kMaxUnsentBytes = 2 << 20;
 
     enum : uint8_t { kOpening = 1, kOpen = 2 };
 
@@ -39,13 +42,15 @@ public:
     std::atomic<uint8_t> state{kOpening};
     std::atomic<int64_t> lastActivity;
     std::atomic<bool> released{false};  // set once its close has been handled
+    // Set before the link enters the registry; until then no other thread
+    // knows it, and a refused link is deleted at once.
+    std::atomic<bool> published{false};
 
     // Local bytes read: numbered, kept and sent (the link's onData).
     void sendData(const uint8_t* bytes, int32_t size);
     // Messages from the node. `packet` is a whole data packet.
     void deliver(const uint8_t* packet, size_t size);
     void openResult(bool succeeded);
-    void remoteClose();
     void resendFrom(int32_t first);
     void touch(int32_t position);
     void restartNumbering();
@@ -54,7 +59,8 @@ public:
     // After a change of main link or a silence: asks again for what is missing.
     void resync();
     void checkIdle(int64_t now, int32_t resyncMs, int32_t closeMs);
-    // All data queued for the local socket was written: acknowledges every 5 packets.
+    // All data queued for the local socket was written: the packets received
+    // so far count as delivered, acknowledged every 5 packets.
     void onLocalSent();
 
     // Reads only while fewer than 40 packets are unacknowledged.
@@ -63,6 +69,7 @@ public:
     int32_t sendSeq() const;
     int32_t acked() const;
     int32_t recvSeq() const;
+    int32_t deliveredSeq() const;
     size_t keptPackets() const;
 
 private:
@@ -74,7 +81,8 @@ private:
     int32_t sendSeq_ = 0;
     int32_t acked_ = 0;
     int32_t recvSeq_ = 0;
-    int32_t ackSent_ = 0;
+    int32_t deliveredSeq_ = 0;  // the last packet whose bytes reached the local socket
+    int32_t ackSent_ = 0;       // deliveredSeq_ as last told to the node
     std::deque<wire::Bytes> sentPackets_;
 };
 

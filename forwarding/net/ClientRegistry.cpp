@@ -10,41 +10,57 @@ namespace morvex {
 
 using namespace wire;
 
+namespace {
+constexpr int64_t kRemoteCloseDelayMs = 30;
+}
+
 ClientRegistry::ClientRegistry(SocketEngine& engine, Sender toNode,
                                std::function<void()> onFirstClient)
     : engine_(engine), toNode_(std::move(toNode)), onFirstClient_(std::move(onFirstClient)) {}
 
 void ClientRegistry::accept(int fd, int32_t ruleId, int32_t maxClients) {
-    auto* link = new ClientLink(engine_, ruleId, toNode_);
+    auto link = std::make_unique<ClientLink>(engine_, ruleId, toNode_);
     link->attachSocket(fd);
-    link->onData = [link](SocketLink&, const uint8_t* bytes, int32_t size) {
-        link->sendData(bytes, size);
-    };
-    link->onSent = [link](SocketLink&, int64_t) { link->onLocalSent(); };
-    link->onClose = [this, link](SocketLink&, const CloseEvent& e) { onClose(*link, e); };
     link->messageNumber = 0;  // none taken yet
     const auto number = connectionNumbers().take();
-    if (!number) {
-        link->activeClose("连接号资源池中没有可用的连接号，主动关闭");
-        return;
-    }
+    if (!number) return refuse(std::move(link), "连接号资源池中没有可用的连接号，主动关闭");
     link->messageNumber = *number;
     const auto id = clientIds_.take();
-    if (!id) {
-        link->activeClose("连接号资源池中没有可用的连接号，主动关闭");
-        return;
-    }
+    if (!id) return refuse(std::move(link), "连接号资源池中没有可用的连接号，主动关闭");
     link->clientId = static_cast<uint16_t>(*id);
-    if (static_cast<int32_t>(size()) > maxClients) {
-        link->activeClose("连接数超过阀值，主动关闭");
+    if (static_cast<int32_t>(size()) > maxClients)
+        return refuse(std::move(link), "连接数超过阀值，主动关闭");
+    ClientLink* published = link.release();
+    published->onData = [published](SocketLink&, const uint8_t* bytes, int32_t size) {
+        published->sendData(bytes, size);
+    };
+    published->onSent = [published](SocketLink&, int64_t) { published->onLocalSent(); };
+    published->onClose = [this, published](SocketLink&, const CloseEvent& e) {
+        onClose(*published, e);
+    };
+    published->published = true;
+    add(published);
+    if (!engine_.registerLink(published)) {  // the engine closed the socket already
+        release(*published);
         return;
     }
-    add(link);
-    if (!engine_.registerLink(link)) {  // the engine closed the socket already
-        release(*link);
-        return;
+    toNode_(openRequest(published->clientId, ruleId));
+}
+
+// A refused connection was never seen by another thread: it goes at once,
+// with its numbers, instead of waiting for the reclaimer.
+void ClientRegistry::refuse(std::unique_ptr<ClientLink> link, const std::string& text) {
+    link->shutdownClose();
+    if (closeObserver) closeObserver(*link, {CloseKind::kActive, 0, false, text});
+    giveBackNumbers(*link);
+}
+
+void ClientRegistry::giveBackNumbers(ClientLink& link) {
+    if (link.messageNumber != 0) connectionNumbers().give(link.messageNumber);
+    if (link.clientId != 0) {
+        clientIds_.give(link.clientId);
+        toNode_(clientClose(link.clientId));
     }
-    toNode_(openRequest(link->clientId, ruleId));
 }
 
 bool ClientRegistry::add(ClientLink* link) {
@@ -78,11 +94,7 @@ void ClientRegistry::onClose(ClientLink& link, const CloseEvent& event) {
 void ClientRegistry::release(ClientLink& link) {
     if (link.released.exchange(true)) return;
     remove(&link);
-    if (link.messageNumber != 0) connectionNumbers().give(link.messageNumber);
-    if (link.clientId != 0) {
-        clientIds_.give(link.clientId);
-        toNode_(clientClose(link.clientId));
-    }
+    giveBackNumbers(link);
     reclaimer().retire(std::unique_ptr<Retirable>(&link), "ClientLink");
 }
 
@@ -106,7 +118,7 @@ void ClientRegistry::dispatchControl(ClientLink* link, uint16_t clientId, const 
                                      size_t size) {
     const uint8_t subtype = subtypeOf(packet);
     if (subtype == client::kClose) {
-        if (link) link->remoteClose();
+        if (link) closeLater(clientId, link);
         return;
     }
     if (subtype == client::kOpenResult) {
@@ -140,6 +152,14 @@ void ClientRegistry::dispatchControl(ClientLink* link, uint16_t clientId, const 
         default:
             break;
     }
+}
+
+// The node's close takes effect after a short delay, on a timer: the event
+// thread goes on serving every other socket meanwhile.
+void ClientRegistry::closeLater(uint16_t clientId, ClientLink* link) {
+    engine_.runAfter(kRemoteCloseDelayMs, [this, clientId, link] {
+        if (find(clientId) == link) link->activeClose("服务器端主动要求关闭连接");
+    });
 }
 
 ClientLink* ClientRegistry::find(uint16_t clientId) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ private:
     bool add(ClientLink* link);
     void remove(ClientLink* link);
     void onClose(ClientLink& link, const CloseEvent& event);
+    void refuse(std::unique_ptr<ClientLink> link, const std::string& text);
+    void giveBackNumbers(ClientLink& link);
+    void closeLater(uint16_t clientId, ClientLink* link);
     // After the close: out of the registry, numbers back, the node told, retired.
     void release(ClientLink& link);
     void dispatchControl(ClientLink* link, uint16_t clientId, const uint8_t* packet, size_t size);

@@ -10,8 +10,22 @@
 namespace morvex {
 
 namespace {
+
 constexpr int kBacklog = 3;
+constexpr int64_t kAcceptBackOffMs = 200;
+
+// The connection went before it was taken, or a signal came: take the next.
+bool acceptAgain(int error) {
+    return error == EINTR || error == ECONNABORTED || error == EPROTO;
 }
+
+// Out of descriptors or memory for now: the listener waits and tries again
+// rather than closing (its rule would stay dead until the node resent rules).
+bool acceptLater(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+}  // namespace
 
 ListenSever::ListenSever(SocketEngine& engine, int32_t rule, std::string ip, uint16_t port)
     : ruleId(rule), listenIp(std::move(ip)), listenPort(port), engine_(engine) {}
@@ -72,12 +86,25 @@ void ListenSever::onListenerEvent(int32_t ev, int32_t error) {
             if (onAccept) onAccept(*this, connection);
             continue;
         }
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) return;
+        if (acceptAgain(error)) continue;
+        if (acceptLater(error)) return backOff();
         if (onError)
             onError(*this,
-                    {CloseKind::kAccept, errno, false, "accept error:" + std::to_string(errno)});
+                    {CloseKind::kAccept, error, false, "accept error:" + std::to_string(error)});
         return;
     }
+}
+
+// The socket's events stop (a waiting connection would report it ready again
+// at once) and resume after the back-off, on the engine thread.
+void ListenSever::backOff() {
+    ++backOffs_;
+    engine_.unregisterListener(fd_);
+    engine_.runAfter(kAcceptBackOffMs, [this] {
+        if (!closed_) engine_.registerListener(fd_, this);
+    });
 }
 
 }  // namespace morvex

@@ -39,15 +39,20 @@ public:
     void activeClose(const std::string& text);
     int socket() const { return fd_; }
 
+    // Accepts every waiting connection. An accept that fails for want of
+    // descriptors or memory backs off and listens on; other failures go to onError.
     void onListenerEvent(int32_t ev, int32_t error) override;
+    int32_t backOffs() const { return backOffs_; }
 
 private:
+    void backOff();
     Result fail(const std::string& what, int error);
 
     SocketEngine& engine_;
     std::mutex closeLock_;
     std::atomic<bool> closed_{false};
     std::atomic<int> fd_{-1};
+    std::atomic<int32_t> backOffs_{0};
 };
 
 }  // namespace morvex

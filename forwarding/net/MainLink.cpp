@@ -1,10 +1,8 @@
 // The main link: the hand-over to a logged-in link, the node's answer to the
 // announcement, and the sending of client traffic on the accepted main link.
-#include <chrono>
-#include <thread>
-
 #include "forwarding/net/Channels.h"
 #include "forwarding/net/ClientRegistry.h"
+#include "forwarding/net/SocketEngine.h"
 #include "forwarding/util/Clock.h"
 #include "forwarding/util/LibraryState.h"
 #include "forwarding/util/StatusTable.h"
@@ -16,6 +14,8 @@ using namespace wire;
 namespace {
 
 constexpr int32_t kFailuresBeforeReset = 9;
+constexpr int64_t kRefusalBackOffMs = 100;       // after the second refusal in a row
+constexpr int64_t kLongRefusalBackOffMs = 1100;  // after the fifth
 
 // Reports `id` with the text of `detailId` unless the activity has ended.
 void reportUnlessShutdown(int32_t id, int32_t detailId) {
@@ -76,6 +76,9 @@ void Channels::onMainResult(ChannelLink& link, const uint8_t* packet) {
 
 // The node could not attach the session: back off, forget the session after
 // ten refusals in a row (or when nothing is left to resume), close the link.
+// The back-off is a timer on the event thread, which serves every other
+// socket meanwhile. The link outlives the timer: a closed link stays with the
+// reclaimer for longer than the longest back-off, and the stop drops timers.
 void Channels::onMainRefused(ChannelLink& link) {
     int32_t failures;
     {
@@ -83,10 +86,17 @@ void Channels::onMainRefused(ChannelLink& link) {
         failures = ++acceptFailures_;
         if (failures > kFailuresBeforeReset) acceptFailures_ = sessionId_ = 0;
     }
-    if (failures > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (failures > 4) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    if (clientRegistry().noClients()) sessionId_ = 0;
-    link.activeClose("缓存不可用，主动关闭连接");
+    const int64_t delay = failures > 4   ? kLongRefusalBackOffMs
+                          : failures > 1 ? kRefusalBackOffMs
+                                         : 0;
+    auto closeRefused = [this, &link] {
+        if (clientRegistry().noClients()) sessionId_ = 0;
+        link.activeClose("缓存不可用，主动关闭连接");
+    };
+    if (delay == 0)
+        closeRefused();
+    else
+        socketEngine().runAfter(delay, closeRefused);
 }
 
 }  // namespace morvex

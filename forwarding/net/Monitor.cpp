@@ -36,7 +36,10 @@ template <typename Period, typename Pass>
 void startPeriodic(Period periodMs, Pass pass) {
     std::thread([periodMs, pass] {
         Signal& stop = libraryState().stopThreads;
-        while (!stop.waitFor(periodMs())) pass(libraryClock());
+        while (!stop.waitFor(periodMs())) {
+            Reclaimer::Hold hold(reclaimer());  // the pass holds links from the registries
+            pass(libraryClock());
+        }
     }).detach();
 }
 

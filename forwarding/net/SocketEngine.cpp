@@ -1,22 +1,19 @@
 #include "forwarding/net/SocketEngine.h"
 
 #include <fcntl.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <condition_variable>
 
 #include "forwarding/net/SocketEvents.h"
 #include "forwarding/net/SocketLink.h"
+#include "forwarding/util/Clock.h"
 
 namespace morvex {
 
 namespace {
 
-// epoll keys: the kind in the high half, the socket or message number below.
-constexpr uint64_t kWakeKey = 0;
+// Backend keys: the kind in the high half, the socket or message number below.
 constexpr uint64_t kListenerKind = 1;
 constexpr uint64_t kLinkKind = 2;
 constexpr int kBatch = 64;
@@ -29,14 +26,6 @@ void makeNonBlocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-bool watch(int epollFd, int fd, uint32_t events, uint64_t key) {
-    epoll_event ev{};
-    ev.events = events;
-    ev.data.u64 = key;
-    if (epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &ev) == 0) return true;
-    return errno == EEXIST && epoll_ctl(epollFd, EPOLL_CTL_MOD, fd, &ev) == 0;
-}
-
 }  // namespace
 
 SocketEngine::~SocketEngine() {
@@ -45,15 +34,14 @@ SocketEngine::~SocketEngine() {
 
 Result SocketEngine::start() {
     std::lock_guard lifecycle(lifecycleLock_);
+    if (stoppedForGood_) return Result::failure("CreateWindow failed");
     if (running_) return Result::success();
     stopMark_ = false;
-    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epollFd_ < 0 || wakeFd_ < 0 || !watch(epollFd_, wakeFd_, EPOLLIN, kWakeKey)) {
-        if (epollFd_ >= 0) ::close(epollFd_);
-        if (wakeFd_ >= 0) ::close(wakeFd_);
-        epollFd_ = wakeFd_ = -1;
-        return Result::failure("CreateWindow failed", errno);
+    auto backend = makeEventBackend();
+    if (!backend->open()) return Result::failure("CreateWindow failed", errno);
+    {
+        std::lock_guard lock(windowLock_);
+        backend_ = std::move(backend);
     }
     std::mutex startedLock;
     std::condition_variable startedSignal;
@@ -90,29 +78,27 @@ void SocketEngine::stop() {
     thread_.join();
 }
 
+void SocketEngine::stopForGood() {
+    stoppedForGood_ = true;
+    stop();
+}
+
 void SocketEngine::loop() {
-    epoll_event events[kBatch];
+    Readiness ready[kBatch];
     while (!stopMark_) {
-        const int count = epoll_wait(epollFd_, events, kBatch, -1);
-        for (int i = 0; i < count && !stopMark_; ++i) {
-            if (events[i].data.u64 == kWakeKey) {
-                uint64_t ignored;
-                while (::read(wakeFd_, &ignored, sizeof ignored) > 0) {
-                }
-            } else {
-                handleReadiness(events[i].data.u64, events[i].events);
-            }
-        }
+        const int count = backend_->wait(ready, kBatch, nextTimeout());
+        for (int i = 0; i < count && !stopMark_; ++i) handleReadiness(ready[i]);
         drainPosted();
+        runDueTimers();
     }
     {
         std::lock_guard lock(postLock_);
         posted_.clear();
+        timers_.clear();
     }
     std::lock_guard lock(windowLock_);
-    ::close(epollFd_);
-    ::close(wakeFd_);
-    epollFd_ = wakeFd_ = -1;
+    backend_->close();
+    backend_.reset();
     running_ = false;
 }
 
@@ -128,24 +114,48 @@ void SocketEngine::drainPosted() {
     }
 }
 
-void SocketEngine::handleReadiness(uint64_t key, uint32_t events) {
-    const auto id = static_cast<uint32_t>(key);
-    if (key >> 32 == kListenerKind) {
+void SocketEngine::runDueTimers() {
+    const int64_t now = libraryClock();
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(postLock_);
+        while (!timers_.empty() && timers_.begin()->first <= now) {
+            due.push_back(std::move(timers_.begin()->second));
+            timers_.erase(timers_.begin());
+        }
+    }
+    for (auto& task : due) {
+        if (stopMark_) return;
+        task();
+    }
+}
+
+int SocketEngine::nextTimeout() {
+    std::lock_guard lock(postLock_);
+    if (!posted_.empty()) return 0;
+    if (timers_.empty()) return -1;
+    const int64_t wait = timers_.begin()->first - libraryClock();
+    return static_cast<int>(std::clamp<int64_t>(wait, 0, 60000));
+}
+
+void SocketEngine::handleReadiness(const Readiness& ready) {
+    const auto id = static_cast<uint32_t>(ready.key);
+    if (ready.key >> 32 == kListenerKind) {
         dispatch(message::kListener, id, packEvent(event::kAccept, 0));
         return;
     }
     SocketLink* link = findLink(static_cast<int32_t>(id));
     if (!link) return;
-    if (events & EPOLLERR) {
+    if (ready.error) {
         if (const int32_t error = link->pendingError()) {
             dispatch(static_cast<int32_t>(id), 0, packEvent(event::kClose, error));
             return;
         }
     }
-    if (events & (EPOLLRDHUP | EPOLLHUP)) link->notePeerHangUp();
-    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP))
+    if (ready.hangUp) link->notePeerHangUp();
+    if (ready.readable || ready.hangUp)
         dispatch(static_cast<int32_t>(id), 0, packEvent(event::kRead, 0));
-    if (events & EPOLLOUT) dispatch(static_cast<int32_t>(id), 0, packEvent(event::kWrite, 0));
+    if (ready.writable) dispatch(static_cast<int32_t>(id), 0, packEvent(event::kWrite, 0));
 }
 
 void SocketEngine::dispatch(int32_t message, uint64_t wParam, uint32_t lParam) {
@@ -170,18 +180,17 @@ SocketLink* SocketEngine::findLink(int32_t messageNumber) const {
 }
 
 bool SocketEngine::registerListener(int fd, ListenerTarget* target) {
-    {
-        std::lock_guard lock(windowLock_);
-        if (epollFd_ < 0) return false;
-        listeners_[fd] = target;
-    }
+    std::lock_guard lock(windowLock_);
+    if (!backend_ || stopMark_) return false;
+    listeners_[fd] = target;
     makeNonBlocking(fd);
-    return watch(epollFd_, fd, EPOLLIN, keyOf(kListenerKind, static_cast<uint32_t>(fd)));
+    return backend_->watchListener(fd, keyOf(kListenerKind, static_cast<uint32_t>(fd)));
 }
 
 void SocketEngine::unregisterListener(int fd) {
     std::lock_guard lock(windowLock_);
     listeners_.erase(fd);
+    if (backend_) backend_->unwatch(fd);
 }
 
 bool SocketEngine::registerLink(SocketLink* link) {
@@ -189,12 +198,16 @@ bool SocketEngine::registerLink(SocketLink* link) {
     bool ok = false;
     {
         std::lock_guard lock(windowLock_);
-        if (epollFd_ >= 0) {
+        // The close sets `closed` before it unregisters under this lock: a
+        // link closed meanwhile never gets an entry that outlives it.
+        if (link->closed()) return false;
+        if (backend_ && !stopMark_) {
             links_[number] = link;
             const int fd = link->socket();
             makeNonBlocking(fd);
-            ok = fd >= 0 && watch(epollFd_, fd, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET,
-                                  keyOf(kLinkKind, static_cast<uint32_t>(number)));
+            ok =
+                fd >= 0 && backend_->watchLink(fd, keyOf(kLinkKind, static_cast<uint32_t>(number)));
+            if (!ok) links_.erase(number);
         }
     }
     if (!ok) link->close();
@@ -219,12 +232,18 @@ void SocketEngine::postLinkEvent(int32_t messageNumber, int32_t ev, int32_t erro
     postMessage(messageNumber, 0, packEvent(ev, error));
 }
 
-void SocketEngine::wake() {
-    const uint64_t one = 1;
-    std::lock_guard lock(windowLock_);
-    if (wakeFd_ >= 0 && ::write(wakeFd_, &one, sizeof one) < 0) {
-        // The counter is saturated: the thread is awake anyway.
+void SocketEngine::runAfter(int64_t delayMs, std::function<void()> task) {
+    {
+        std::lock_guard lock(postLock_);
+        if (stopMark_) return;
+        timers_.emplace(libraryClock() + std::max<int64_t>(delayMs, 0), std::move(task));
     }
+    wake();
+}
+
+void SocketEngine::wake() {
+    std::lock_guard lock(windowLock_);
+    if (backend_) backend_->wake();
 }
 
 size_t SocketEngine::linkCount() const {
@@ -235,6 +254,11 @@ size_t SocketEngine::linkCount() const {
 size_t SocketEngine::listenerCount() const {
     std::lock_guard lock(windowLock_);
     return listeners_.size();
+}
+
+size_t SocketEngine::timerCount() const {
+    std::lock_guard lock(postLock_);
+    return timers_.size();
 }
 
 SocketEngine& socketEngine() {

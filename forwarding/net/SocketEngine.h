@@ -1,7 +1,9 @@
-// Internal. The socket engine: one event thread (epoll) that turns socket
-// readiness into the library's socket messages and dispatches them, one at a
-// time, to two registries: listeners by socket (message 1025) and links by
-// message number (10000 to 19999). Message 1027 wakes the thread for the stop.
+// Internal. The socket engine: one event thread that turns socket readiness
+// (reported by the platform's EventBackend) into the library's socket messages
+// and dispatches them, one at a time, to two registries: listeners by socket
+// (message 1025) and links by message number (10000 to 19999). Message 1027
+// wakes the thread for the stop. Timed tasks run on the same thread, so a
+// delay never holds up the other sockets.
 //
 // Thread safety: every public function is safe from any thread. Handlers
 // (SocketLink::onSocketEvent, ListenerTarget::onListenerEvent) run on the
@@ -15,10 +17,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "forwarding/net/EventBackend.h"
 #include "forwarding/util/Result.h"
 
 namespace morvex {
@@ -42,20 +47,28 @@ public:
     SocketEngine& operator=(const SocketEngine&) = delete;
 
     // Starts the event thread and waits until it runs.
-    // Failure "CreateWindow failed" when the event queue cannot be created.
+    // Failure "CreateWindow failed" when the event queue cannot be created,
+    // or when the engine was stopped for good.
     Result start();
-    // Sets the stop mark, forgets every registration, wakes the thread with
-    // message 1027 and waits for it to end (unless called on it).
+    // Sets the stop mark, forgets every registration and every timed task,
+    // wakes the thread with message 1027 and waits for it to end (unless
+    // called on it).
     void stop();
+    // stop(), and every later start() fails: a stopped library stays stopped
+    // even when a start still running on another thread reaches its engine.
+    void stopForGood();
     bool running() const { return running_; }
     bool onEngineThread() const { return std::this_thread::get_id() == threadId_; }
 
     // Replaces any entry for the socket and asks for its accept events as
     // message 1025. Returns whether that request succeeded.
     bool registerListener(int fd, ListenerTarget* target);
+    // Removes the entry and stops the socket's events (the socket stays open).
     void unregisterListener(int fd);
     // Replaces any entry for the link's message number and asks for its read,
-    // write and close events. On failure the link's socket is closed.
+    // write and close events. A link closed meanwhile is not registered (its
+    // close has unregistered it already); on failure the link's socket is
+    // closed and false returned.
     bool registerLink(SocketLink* link);
     void unregisterLink(SocketLink* link);
 
@@ -63,10 +76,15 @@ public:
     void postMessage(int32_t message, uint64_t wParam, uint32_t lParam);
     // Queues `ev` (with `error`) for the link registered under `messageNumber`.
     void postLinkEvent(int32_t messageNumber, int32_t ev, int32_t error);
+    // Runs `task` on the engine thread once at least `delayMs` have passed.
+    // Tasks still waiting at the stop are dropped. A task must not assume that
+    // an object it names still exists: it looks it up again.
+    void runAfter(int64_t delayMs, std::function<void()> task);
 
     // Number of registered links and listeners (for tests and diagnostics).
     size_t linkCount() const;
     size_t listenerCount() const;
+    size_t timerCount() const;
 
 private:
     struct Posted {
@@ -75,22 +93,26 @@ private:
         uint32_t lParam;
     };
     void loop();
-    void handleReadiness(uint64_t key, uint32_t events);
+    void handleReadiness(const Readiness& ready);
     void drainPosted();
+    void runDueTimers();
+    // Milliseconds until the first timed task is due; -1 without one.
+    int nextTimeout();
     void dispatch(int32_t message, uint64_t wParam, uint32_t lParam);
     void wake();
     SocketLink* findLink(int32_t messageNumber) const;
 
-    mutable std::mutex windowLock_;  // guards both registries
+    mutable std::mutex windowLock_;  // guards both registries and the backend's sockets
     std::map<int, ListenerTarget*> listeners_;
     std::map<int32_t, SocketLink*> links_;
+    std::unique_ptr<EventBackend> backend_;  // present while the engine runs
 
-    std::mutex postLock_;
+    mutable std::mutex postLock_;  // guards the posted messages and the timed tasks
     std::deque<Posted> posted_;
+    std::multimap<int64_t, std::function<void()>> timers_;  // by due time (library clock)
 
-    int epollFd_ = -1;
-    int wakeFd_ = -1;
     std::atomic<bool> stopMark_{false};
+    std::atomic<bool> stoppedForGood_{false};
     std::atomic<bool> running_{false};
     std::thread thread_;
     std::thread::id threadId_;

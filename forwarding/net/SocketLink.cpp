@@ -28,9 +28,7 @@ SocketLink::SocketLink(SocketEngine& engine, int32_t bufferSize, bool packetMode
     : engine_(engine),
       bufferSize_(bufferSize),
       packetMode_(packetMode),
-      maxPacketLength_(packetMode ? bufferSize - 4 : bufferSize),
-      receiveBuffer_(new uint8_t[bufferSize]),
-      sendBuffer_(new uint8_t[bufferSize]) {}
+      maxPacketLength_(packetMode ? bufferSize - 4 : bufferSize) {}
 
 SocketLink::~SocketLink() {
     const int fd = fd_.exchange(-1);
@@ -98,12 +96,17 @@ void SocketLink::read() {
     std::optional<CloseEvent> failure;
     readLocked(failure);
     releaseSocketIfClosed();
+    // A paused link reads nothing, but the peer's close must still end it:
+    // otherwise it would wait for a resume that may never come.
+    if (!failure && peerHungUp_ && readPaused_)
+        failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
     if (failure) notifyClose(*failure);
 }
 
 void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
     std::lock_guard lock(readLock_);
     if (closed_ || readPaused_ || received_ >= bufferSize_) return;  // a full buffer reads nothing
+    if (!receiveBuffer_) receiveBuffer_.reset(new uint8_t[bufferSize_]);
     const size_t room = static_cast<size_t>(bufferSize_ - received_);
     const ssize_t got = ::recv(fd_, receiveBuffer_.get() + received_, room, 0);
     if (got < 0 && wouldBlock(errno)) return;
@@ -117,7 +120,9 @@ void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
         return;
     }
     received_ += static_cast<int32_t>(got);
+    inRead_ = true;  // a handler that closes the link must not free the buffer under us
     deliver(failure);
+    inRead_ = false;
     // Edge-triggered readiness: read again while more may be waiting.
     const bool more = static_cast<size_t>(got) == room || peerHungUp_;
     if (more && !failure && !closed_ && !readPaused_)
@@ -155,14 +160,27 @@ void SocketLink::deliverPackets(std::optional<CloseEvent>& failure) {
 
 void SocketLink::send(const uint8_t* data, size_t size) {
     if (closed_) return;
+    bool overLimit = false;
     {
         std::lock_guard lock(sendLock_);
-        if (overflow_.empty() && pending_ + size <= static_cast<size_t>(bufferSize_)) {
+        if (closed_) return;
+        const size_t unsent = static_cast<size_t>(pending_) + queuedBytes_;
+        if (maxUnsentBytes != 0 && unsent + size > maxUnsentBytes) {
+            overLimit = true;
+        } else if (overflow_.empty() && pending_ + size <= static_cast<size_t>(bufferSize_)) {
+            if (!sendBuffer_) sendBuffer_.reset(new uint8_t[bufferSize_]);
             std::memcpy(sendBuffer_.get() + pending_, data, size);
             pending_ += static_cast<int32_t>(size);
         } else {
             overflow_.push_back({std::vector<uint8_t>(data, data + size), 0});
+            queuedBytes_ += size;
         }
+    }
+    if (overLimit) {
+        // The peer does not read: holding ever more for it would grow without bound.
+        notifyClose({CloseKind::kSend, ENOBUFS, true,
+                     "send error:" + std::to_string(ENOBUFS) + " unsent data over the limit"});
+        return;
     }
     flush();
 }
@@ -205,6 +223,7 @@ void SocketLink::flush() {
             if (w < 0) break;
             total += w;
             chunk.offset += static_cast<size_t>(w);
+            queuedBytes_ -= static_cast<size_t>(w);
             if (chunk.offset == chunk.bytes.size()) overflow_.pop_front();
         }
         finished = waiting && !failure && pending_ == 0 && overflow_.empty();
@@ -251,10 +270,18 @@ void SocketLink::shutdownSocket() {
 bool SocketLink::releaseSocketIfClosed() {
     if (!closed_) return false;
     std::unique_lock reading(readLock_, std::try_to_lock);
-    if (!reading) return false;
+    if (!reading || inRead_) return false;
     std::lock_guard lock(sendLock_);
     const int fd = fd_.exchange(-1);
     if (fd >= 0) ::close(fd);
+    // Nothing reads or writes a closed link again: its memory goes now, not
+    // when the reclaimer deletes the object.
+    receiveBuffer_.reset();
+    sendBuffer_.reset();
+    overflow_.clear();
+    queuedBytes_ = 0;
+    pending_ = 0;
+    received_ = 0;
     return true;
 }
 
@@ -286,6 +313,18 @@ int32_t SocketLink::pending() const {
 size_t SocketLink::queuedChunks() const {
     std::lock_guard lock(sendLock_);
     return overflow_.size();
+}
+
+size_t SocketLink::unsentBytes() const {
+    std::lock_guard lock(sendLock_);
+    return static_cast<size_t>(pending_) + queuedBytes_;
+}
+
+size_t SocketLink::bufferBytes() const {
+    std::lock_guard reading(readLock_);
+    std::lock_guard lock(sendLock_);
+    const size_t each = static_cast<size_t>(bufferSize_);
+    return (sendBuffer_ ? each : 0) + (receiveBuffer_ ? each : 0);
 }
 
 }  // namespace morvex

@@ -31,8 +31,9 @@ class SocketEngine;
 
 class SocketLink : public Retirable {
 public:
-    // Both buffers are allocated here. In packet mode the largest acceptable
-    // length field is bufferSize - 4.
+    // The two buffers are allocated on first use and released at the close,
+    // so a link that never carries data (or has closed) holds neither. In
+    // packet mode the largest acceptable length field is bufferSize - 4.
     SocketLink(SocketEngine& engine, int32_t bufferSize, bool packetMode);
     ~SocketLink() override;
     SocketLink(const SocketLink&) = delete;
@@ -51,6 +52,9 @@ public:
     int32_t keepAliveTime = 5000;  // ms; 0: 1200000 ms idle and 2000 ms interval
     int32_t keepAliveInterval = 300;
     int32_t messageNumber = 10000;
+    // Unsent bytes (send buffer and overflow queue) above which a send closes
+    // the link with a send error instead of queueing more; 0: no limit.
+    size_t maxUnsentBytes = 0;
 
     // Takes over a socket (a fresh one to connect, or an accepted one).
     void attachSocket(int fd);
@@ -89,6 +93,8 @@ public:
     int32_t received() const;
     int32_t pending() const;
     size_t queuedChunks() const;
+    size_t unsentBytes() const;
+    size_t bufferBytes() const;  // bytes held by the two buffers
 
 private:
     struct Chunk {
@@ -121,7 +127,8 @@ private:
     std::atomic<bool> closed_{false};
     std::atomic<bool> peerHungUp_{false};
 
-    std::recursive_mutex readLock_;  // an onData handler may close its own link
+    mutable std::recursive_mutex readLock_;  // an onData handler may close its own link
+    bool inRead_ = false;                    // guarded by readLock_: onData is running
     mutable std::mutex sendLock_;
     std::mutex closeLock_;
 
@@ -130,6 +137,7 @@ private:
     std::unique_ptr<uint8_t[]> receiveBuffer_;
     std::unique_ptr<uint8_t[]> sendBuffer_;
     std::deque<Chunk> overflow_;
+    size_t queuedBytes_ = 0;  // unsent bytes in overflow_
 };
 
 }  // namespace morvex

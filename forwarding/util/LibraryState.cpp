@@ -2,9 +2,11 @@
 
 namespace morvex {
 
+// Never destroyed: the library's threads may still read it while the
+// process's exit handlers run.
 LibraryState& libraryState() {
-    static LibraryState state;
-    return state;
+    static LibraryState* state = new LibraryState();
+    return *state;
 }
 
 }  // namespace morvex

@@ -24,6 +24,9 @@ struct LibraryState {
     // Held while `shutdown` is tested and set together with the report that
     // goes with it, so only the first of simultaneous refusals is reported.
     std::mutex shutdownLock;
+    // Held by the stop for its whole run and by the start while it checks
+    // `stopped` and clears the stop flags: a stop always wins over a start.
+    std::mutex lifecycleLock;
 };
 
 LibraryState& libraryState();

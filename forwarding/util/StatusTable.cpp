@@ -61,8 +61,8 @@ void StatusReporter::reportLink(int32_t id, int32_t linkIndex) {
 }
 
 StatusReporter& statusReporter() {
-    static StatusReporter reporter;
-    return reporter;
+    static StatusReporter* reporter = new StatusReporter();  // outlives the library's threads
+    return *reporter;
 }
 
 }  // namespace morvex

@@ -114,7 +114,7 @@ struct Tracked : Retirable {
 
 TEST(Reclaimer, DeletesOnlyEntriesOldEnoughInOrder) {
     std::atomic<int> deleted{0};
-    Reclaimer reclaimer(120000);
+    Reclaimer reclaimer({120000});
     reclaimer.retire(std::make_unique<Tracked>(deleted), "ClientLink");
     reclaimer.retire(std::make_unique<Tracked>(deleted), "ChannelLink");
     const int64_t now = libraryClock();
@@ -127,7 +127,7 @@ TEST(Reclaimer, DeletesOnlyEntriesOldEnoughInOrder) {
 TEST(Reclaimer, ThreadEndsOnceStopIsSet) {
     // The thread is detached: what it uses must outlive the test.
     static std::atomic<int> deleted{0};
-    static Reclaimer reclaimer(0);
+    static Reclaimer reclaimer({0});
     static Signal stop;
     reclaimer.retire(std::make_unique<Tracked>(deleted), "SocketLink");
     reclaimer.startThread(stop, 10);
@@ -135,6 +135,80 @@ TEST(Reclaimer, ThreadEndsOnceStopIsSet) {
     for (int i = 0; i < 1000 && deleted == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(deleted, 1);
+}
+
+TEST(Reclaimer, OverTheCapEntriesPastTheMinimumAgeGoUnlessHeld) {
+    std::atomic<int> deleted{0};
+    Reclaimer reclaimer({120000, 3, 2000});
+    for (int i = 0; i < 5; ++i) reclaimer.retire(std::make_unique<Tracked>(deleted), "ClientLink");
+    const int64_t now = libraryClock();
+    EXPECT_EQ(reclaimer.pass(now + 1000), 0u);  // too young to hurry
+    {
+        Reclaimer::Hold hold(reclaimer);
+        EXPECT_EQ(reclaimer.pass(now + 3000), 0u);  // a pass holds registry pointers
+    }
+    EXPECT_EQ(reclaimer.pass(now + 3000), 2u);  // down to the cap, oldest first
+    EXPECT_EQ(reclaimer.pending(), 3u);
+    EXPECT_EQ(deleted, 2);
+}
+
+// Once stopped, what was retired goes as soon as nothing holds a pass open,
+// however young: the reclaimer does not end with its queue full.
+TEST(Reclaimer, AfterTheStopEverythingGoesOnceTheLastHoldIsReleased) {
+    static std::atomic<int> deleted{0};
+    static Reclaimer reclaimer;  // two minutes: only the stop frees these
+    static Signal stop;
+    auto hold = std::make_unique<Reclaimer::Hold>(reclaimer);
+    for (int i = 0; i < 3; ++i) reclaimer.retire(std::make_unique<Tracked>(deleted), "ClientLink");
+    reclaimer.startThread(stop, 10);
+    stop.set();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(deleted, 0);
+    hold.reset();
+    for (int i = 0; i < 1000 && deleted < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(reclaimer.pending(), 0u);
+}
+
+// Timed tasks run on the engine thread in the order they fall due, and the
+// thread goes on serving posted messages while one waits.
+TEST(SocketEngine, RunsTimedTasksOnItsThreadInDueOrder) {
+    SocketEngine engine;
+    ASSERT_TRUE(engine.start().ok);
+    std::mutex lock;
+    std::vector<int> order;
+    std::atomic<bool> allOnEngine{true};
+    auto note = [&](int n) {
+        return [&, n] {
+            allOnEngine = allOnEngine && engine.onEngineThread();
+            std::lock_guard guard(lock);
+            order.push_back(n);
+        };
+    };
+    engine.runAfter(300, note(3));
+    engine.runAfter(0, note(1));
+    engine.runAfter(100, note(2));
+    for (int i = 0; i < 1000 && engine.timerCount() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    }
+    EXPECT_TRUE(allOnEngine);
+    engine.runAfter(60000, note(4));
+    EXPECT_EQ(engine.timerCount(), 1u);
+    engine.stop();
+    EXPECT_EQ(engine.timerCount(), 0u);  // dropped at the stop
+}
+
+TEST(SocketEngine, StoppedForGoodItNeverStartsAgain) {
+    SocketEngine engine;
+    ASSERT_TRUE(engine.start().ok);
+    engine.stopForGood();
+    EXPECT_FALSE(engine.start().ok);
+    EXPECT_FALSE(engine.running());
 }
 
 }  // namespace

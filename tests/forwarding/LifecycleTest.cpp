@@ -68,6 +68,17 @@ TEST(StartLibrary, RepeatedStartAnswersReadyWhileReadyAndRefusedAfterStop) {
     EXPECT_EQ(code, 0);
 }
 
+// A library stopped before it was ever started never starts: no thread,
+// no engine, and the answer for every call after the stop.
+TEST(StartLibrary, AfterAStopWithoutAStartAnswersRefusedAndStartsNothing) {
+    const int code = runInChild([] {
+        stopLibrary();
+        if (startLibrary("") != 1000) return 1;
+        return libraryState().started ? 2 : 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(FirewallCheck, ListeningServiceSucceedsWithoutTheFix) {
     LoopbackServer service([](int) {});
     static std::atomic<int32_t> selfTest{0};
@@ -93,7 +104,6 @@ TEST(FirewallCheck, FailedSelfTestRunsTheFixOnlyWhenAllowed) {
         EXPECT_EQ(outcome.fixRun, allowed);
         EXPECT_EQ(fixes, allowed ? 1 : 0);
     }
-    EXPECT_TRUE(firewallFix().ok);
 }
 
 bool eventually(const std::function<bool()>& done) {

@@ -240,5 +240,62 @@ TEST(SocketLink, ConnectSetsKeepAliveAndNoDelay) {
     }
 }
 
+// A paused link reads nothing, yet the peer's close must end it: a local
+// connection waiting for its open result, or for acknowledgements, would
+// otherwise keep its slot for good. Both a full close and a half close.
+TEST(SocketLink, APausedLinkWhosePeerClosesIsClosed) {
+    for (int how : {SHUT_RDWR, SHUT_WR}) {
+        LinkHarness h(8145, false);
+        h.engine.registerLink(h.link.get());  // registered, never resumed
+        h.peerSend({'x'});
+        ::shutdown(h.peer, how);
+        ASSERT_TRUE(h.waitFor([&] { return !h.closes.empty(); })) << how;
+        EXPECT_EQ(h.closes[0].kind, CloseKind::kSocketEvent);
+        EXPECT_EQ(h.closes[0].text, "FD_CLOSE.0");
+        EXPECT_TRUE(h.packetsSeen().empty());
+    }
+}
+
+// The same when the pause comes from the data handler in the middle of a read.
+TEST(SocketLink, ALinkPausedByItsOwnReaderNoticesThePeerClosing) {
+    LinkHarness h(8145, false);
+    h.link->onData = [&h](SocketLink& l, const uint8_t*, int32_t) { l.pauseReading(); };
+    h.registerAndResume();
+    h.peerSend(std::vector<uint8_t>(100, 'y'));
+    ::shutdown(h.peer, SHUT_WR);
+    ASSERT_TRUE(h.waitFor([&] { return !h.closes.empty(); }));
+    EXPECT_EQ(h.closes[0].text, "FD_CLOSE.0");
+}
+
+// A peer that never reads cannot make the link hold more than its limit:
+// the send that would pass it closes the link with a send error.
+TEST(SocketLink, UnsentDataOverTheLimitClosesTheLink) {
+    LinkHarness h(32768, true);
+    h.link->maxUnsentBytes = 1 << 20;
+    h.registerAndResume();
+    const std::vector<uint8_t> block(16 << 10, 'b');
+    for (int i = 0; i < 4096 && !h.link->closed(); ++i) {
+        h.link->send(block.data(), block.size());
+        EXPECT_LE(h.link->unsentBytes(), size_t{1} << 20);
+    }
+    ASSERT_TRUE(h.waitFor([&] { return !h.closes.empty(); }));
+    EXPECT_EQ(h.closes[0].kind, CloseKind::kSend);
+    EXPECT_EQ(h.closes[0].code, ENOBUFS);
+}
+
+// Buffers come with the first use and go with the close.
+TEST(SocketLink, BuffersAreTakenOnFirstUseAndReleasedAtTheClose) {
+    LinkHarness h(8145, false);
+    EXPECT_EQ(h.link->bufferBytes(), 0u);
+    h.registerAndResume();
+    h.peerSend({'a'});
+    ASSERT_TRUE(h.waitFor([&] { return !h.packets.empty(); }));
+    EXPECT_EQ(h.link->bufferBytes(), 8145u);
+    h.link->send(reinterpret_cast<const uint8_t*>("b"), 1);
+    EXPECT_EQ(h.link->bufferBytes(), 2u * 8145);
+    h.link->shutdownClose();
+    EXPECT_EQ(h.link->bufferBytes(), 0u);
+}
+
 }  // namespace
 }  // namespace morvex

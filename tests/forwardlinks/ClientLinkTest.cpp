@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 #include "forwarding/net/ClientLink.h"
 #include "forwarding/net/SocketEngine.h"
@@ -120,6 +121,60 @@ TEST_F(ClientLinkStream, AcknowledgesEveryFifthDeliveredPacket) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(subtypeOf(messages.back().data()), client::kAck);
     EXPECT_EQ(int32At(messages.back().data(), kClientValueAt), 5);
+}
+
+// A local program that does not read: what the node sent is taken, but not
+// acknowledged (neither alone nor riding on data packets) until its bytes
+// have been written to the local socket, so the node's window closes and the
+// link's queue stays within one window.
+TEST_F(ClientLinkStream, AcknowledgesOnlyWhatReachedTheLocalProgram) {
+    const int receiveRoom = 65536, sendRoom = 16384;  // small, so the local socket fills soon
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &receiveRoom, sizeof receiveRoom);
+    setsockopt(link->socket(), SOL_SOCKET, SO_SNDBUF, &sendRoom, sizeof sendRoom);
+    link->openResult(true);
+    const std::string block(8000, 'n');
+    int32_t number = 0;
+    // Until the local socket holds no more and bytes wait in the link.
+    for (int round = 0; round < 200 && link->unsentBytes() == 0; ++round) {
+        for (int i = 0; i < 10; ++i) fromNode(++number, block);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the kernel takes what it can
+    }
+    ASSERT_GT(link->unsentBytes(), 0u) << "the local socket never filled";
+    const int32_t delivered = link->deliveredSeq();
+    ASSERT_LT(delivered, number);
+    ::send(peer, "q", 1, MSG_NOSIGNAL);  // local data carries the acknowledgement field
+    Bytes carrier;
+    for (int i = 0; i < 1000 && carrier.empty(); ++i) {
+        for (const Bytes& m : sent()) {
+            if (typeOf(m.data()) == kData) carrier = m;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(carrier.empty());
+    EXPECT_EQ(int32At(carrier.data(), kDataAckAt), delivered);
+    for (const Bytes& m : sent()) {
+        if (typeOf(m.data()) == kClient && subtypeOf(m.data()) == client::kAck) {
+            EXPECT_LE(int32At(m.data(), kClientValueAt), delivered);
+        }
+    }
+    // The program reads everything: now all of it is acknowledged.
+    std::vector<uint8_t> sink(1 << 16);
+    const size_t expected = size_t(number) * block.size();
+    for (size_t got = 0; got < expected;) {
+        const ssize_t n = ::recv(peer, sink.data(), sink.size(), 0);
+        ASSERT_GT(n, 0);
+        got += size_t(n);
+    }
+    bool acknowledged = false;
+    for (int i = 0; i < 1000 && !acknowledged; ++i) {
+        for (const Bytes& m : sent()) {
+            if (typeOf(m.data()) == kClient && subtypeOf(m.data()) == client::kAck &&
+                int32At(m.data(), kClientValueAt) == number)
+                acknowledged = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(acknowledged);
 }
 
 }  // namespace

@@ -51,20 +51,29 @@ struct ForwardingScene {
         options.salt = settings::kLoginSalt;
     }
 
-    // Starts the simulator, then the library; returns the start result. A
-    // port taken meanwhile by another test is replaced by a fresh one.
-    int32_t start() {
-        bool simulating = false;
-        for (int attempt = 0; attempt < 5 && !simulating; ++attempt) {
+    // Starts the simulator, then the library; returns the start result.
+    int32_t start() { return startSimulator() ? startLibraryAgainstIt() : -1; }
+
+    // A port taken meanwhile by another test is replaced by a fresh one.
+    bool startSimulator() {
+        for (int attempt = 0; attempt < 5; ++attempt) {
             if (attempt > 0) options.port = nodePort = LoopbackServer::unusedPort();
             simulator = std::make_unique<torvane::sim::NodeSimulator>(options);
-            simulating = simulator->start().ok;
+            if (simulator->start().ok) return true;
         }
-        if (!simulating) return -1;
+        return false;
+    }
+
+    // The library side alone, for a process (or forked child) of its own.
+    int32_t startLibraryAgainstIt() {
         nodePorts().standard = nodePort;
         libraryState().useLocalIpFile = false;  // only the nodes named here
         diagnosticPort() = LoopbackServer::unusedPort();
-        return startLibrary(buildConfigData(configText(config), builtInConfigKey(), 3).c_str());
+        return startLibrary(configData().c_str());
+    }
+
+    std::string configData() const {
+        return buildConfigData(configText(config), builtInConfigKey(), 3);
     }
 
     void stop() {

@@ -77,5 +77,32 @@ TEST(WireLists, RoundTripAndIgnoreATrailingPartialEntry) {
               (std::vector<uint32_t>{0x7F000002, 0xC0A80001}));
 }
 
+// Whole messages against bytes written out by hand from the layout tables,
+// never through the offsets under test.
+TEST(WireMessages, MatchTheirLayoutsByteForByte) {
+    const uint8_t payload[] = {'a', 'b'};
+    const std::string guid(32, 'g');
+    const struct {
+        Bytes built;
+        Bytes expected;
+    } cases[] = {
+        {data(0x0201, 2, 3, payload, 2),
+         {13, 0, 0, 0, 1, 0x01, 0x02, 2, 0, 0, 0, 3, 0, 0, 0, 'a', 'b'}},
+        {openRequest(0x0102, 7),
+         {18, 0, 0, 0, 4, 1, 0x02, 0x01, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {clientControl(8, 12, 0x01020304), {8, 0, 0, 0, 4, 8, 12, 0, 4, 3, 2, 1}},
+        {clientClose(5), {4, 0, 0, 0, 4, 3, 5, 0}},
+        {probe(3, 2, 0x0102030405060708),
+         {18, 0, 0, 0, 5, 14, 3, 0, 0, 0, 2, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {bareControl(15), {2, 0, 0, 0, 5, 15}},
+        {bareControl(17), {2, 0, 0, 0, 5, 17}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);
+    Bytes announcement = {42, 0, 0, 0, 5, 8};
+    announcement.resize(6 + 32, 'g');  // the client identifier at 6
+    for (uint8_t b : {5, 0, 0, 0, 6, 0, 0, 0}) announcement.push_back(b);
+    EXPECT_EQ(mainAnnouncement(guid, 5, 6), announcement);
+}
+
 }  // namespace
 }  // namespace morvex::wire
