@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PixelRows.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WilRecords.h"

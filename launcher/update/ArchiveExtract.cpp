@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "launcher/log/Log.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 
 namespace torvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "launcher/log/Log.h"
 #include "launcher/update/ArchiveExtract.h"
 #include "launcher/update/EmbeddedFileRecord.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 #include "platform/CodePage.h"
 
 namespace torvane {

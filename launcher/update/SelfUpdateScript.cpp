@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/Guid.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 #include "platform/Paths.h"
 #include "platform/chores/Scripts.h"
 

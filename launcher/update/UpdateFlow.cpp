@@ -7,7 +7,7 @@
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/EmbeddedFiles.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/update/UpdateManager.h"
 
 namespace torvane {

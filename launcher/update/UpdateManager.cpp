@@ -3,7 +3,7 @@
 #include "launcher/log/Log.h"
 #include "launcher/update/AlbumUpdateTool.h"
 #include "launcher/update/FtpUpdateTool.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/update/HttpUpdateTool.h"
 
 namespace torvane {

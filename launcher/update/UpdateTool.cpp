@@ -4,7 +4,7 @@
 #include "common/MD5.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/ArchiveExtract.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/update/UpdateTexts.h"
 #include "platform/Paths.h"
 
@@ -133,7 +133,9 @@ void TUpdateTool::Setup() {
     const fs::path targetPath = GetTargetPath();
     fs::create_directories(targetPath);
     if (!FUpdateItem.Zip) {
-        ReplaceFile(FTempFileName, GetTargetFile());
+        const fs::path target = GetTargetFile();
+        fs::create_directories(target.parent_path());
+        ReplaceFile(FTempFileName, target);
         return;
     }
     if (!Unpack()) return;
@@ -167,9 +169,10 @@ std::string TUpdateTool::GetTargetPath() const {
 
 std::string TUpdateTool::GetTargetFile() const {
     const std::string& name = FUpdateItem.FileName;
-    if (name.empty() || name != FileNamePart(name) || name == "." || name == "..")
-        throw EUnsafePath("file name \"" + name + "\" is not a plain name");
-    return GetTargetPath() + name;
+    // A name may carry folders of its own ("Data\Hum.wzl"), inside the target folder.
+    if (!IsSafeRelativeName(name))
+        throw EUnsafePath("file name \"" + name + "\" leaves the target folder");
+    return GameFilePath(GetTargetPath(), name)->string();
 }
 
 void TUpdateTool::Print(const std::string& text) {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/WMPackageImages.h"
 #include "tools/miniver/LibraryRecords.h"

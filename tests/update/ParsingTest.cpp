@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "launcher/update/AlbumUpdateTool.h"
-#include "launcher/update/GamePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/update/HttpUpdateTool.h"
 #include "tests/update/Fixtures.h"
 

@@ -2,6 +2,7 @@
 // loopback site, the FTP kind, and the manager's run over a list of items.
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/update/AlbumUpdateTool.h"
+#include "launcher/update/PageText.h"
 #include "launcher/update/UpdateManager.h"
 #include "launcher/update/UpdateSites.h"
 #include "tests/update/ToolFixture.h"
@@ -50,6 +51,19 @@ TEST_F(ServiceToolTest, BaiduShareResolvesTheDirectLink) {
     EXPECT_TRUE(Run(item));
     EXPECT_EQ(ReadFile(Target()), "from the disk");
     EXPECT_EQ(item.Url, site.Url("/files/f.dat?x=\\"));
+}
+
+// Share pages are UTF-8 today; their text is not the code page's, the markers still are.
+TEST_F(ServiceToolTest, SharePagesInAnotherEncodingAreStillRead) {
+    site.Put("/files/f.dat", "from the disk");
+    site.Put("/s/utf8", "<title>分享的</title><script>var x={\\\"dlink\\\":\\\"" +
+                            Escaped(site.Url("/files/f.dat?x="), "\\\\") +
+                            "\\\",\\\"size\\\":13}</script>");
+    TUpdateItem item;
+    Item(item, dkBAIDUNetDisk, "/s/utf8");
+    EXPECT_TRUE(Run(item));
+    EXPECT_EQ(ReadFile(Target()), "from the disk");
+    EXPECT_EQ(DecodePageText("a\x84<b"), "a?<b");
 }
 
 TEST_F(ServiceToolTest, BaiduPageWithoutTheMarkerFails) {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WMPackageImages.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "common/MD5.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "tools/mklib/LibraryWriter.h"
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/MD5.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "tools/miniver/LibraryRecords.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "launcher/imagelib/ImageKeyLibrary.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WMPackageImages.h"
 #include "launcher/imagelib/keylib/ImageKeyExports.h"
 

@@ -2,7 +2,7 @@
 
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
-#include "launcher/core/ResourcePaths.h"
+#include "common/GameFolderNames.h"
 #include "platform/process/AtomicFile.h"
 
 namespace torvane {

@@ -13,7 +13,7 @@
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/OffGuiThread.h"
-#include "launcher/core/ResourcePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/serverlist/retrieval/ServerListAddresses.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "launcher/update/UpdateSection.h"
@@ -230,11 +230,22 @@ void TServerListRetrieval::LoadPakList(const std::string& url) {
 }
 
 void TServerListRetrieval::FetchItemFile(const std::string& listUrl, const std::string& fileName) {
+    std::string body;
     try {
-        const std::string body = GetText(ItemFileFolderOf(listUrl) + fileName, hcPlain);
-        platform::WriteFileAtomically(options_.dataDir / fileName, body);
+        body = GetText(ItemFileFolderOf(listUrl) + fileName, hcPlain);
     } catch (const std::exception&) {
-        // Item files are optional: the game client keeps its own copy.
+        return;  // Item files are optional: the game client keeps its own copy.
+    }
+    try {
+        // The installation's own spelling of the folder ("Data") is the one written to.
+        const std::filesystem::path target =
+            GameFilePath(options_.dataDir.parent_path(),
+                         options_.dataDir.filename().string() + "/" + fileName)
+                .value();
+        std::filesystem::create_directories(target.parent_path());
+        platform::WriteFileAtomically(target, body);
+    } catch (const std::exception& error) {
+        TLogger::AddLog("item file " + fileName + " not written: " + error.what(), llError);
     }
 }
 

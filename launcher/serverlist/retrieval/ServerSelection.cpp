@@ -6,7 +6,7 @@
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
-#include "launcher/core/ResourcePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "platform/chores/Network.h"
 
