@@ -26,15 +26,16 @@ double AskForEverything(test::TNoticeClient& client) {
     const auto start = std::chrono::steady_clock::now();
     client.Request(rtFile, test::kPlainFile);
     client.Request(rtSound, "Wav\\Hit.wav");
-    for (int part = 0; part < kParts; ++part) client.Request(rtImage, test::kWzlLibrary, part * 100);
+    for (int part = 0; part < kParts; ++part)
+        client.Request(rtImage, test::kWzlLibrary, part * 100);
     const bool answered = test::RunEventsUntil([&] {
         return client.Count(MINI_FILE_READY) >= files + 2 &&
                client.Count(MINI_LIB_REFRESH) >= reloads + kParts;
     });
-    return answered ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                start)
-                          .count()
-                    : -1;
+    return answered
+               ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count()
+               : -1;
 }
 
 void BM_SecondClientAfterTheFirst(benchmark::State& state) {
@@ -42,8 +43,8 @@ void BM_SecondClientAfterTheFirst(benchmark::State& state) {
     for (auto _ : state) {
         TBenchService service(kOptions);
         const auto connect = [&] {
-            auto client = std::make_unique<test::TNoticeClient>("127.0.0.128",
-                                                                service.Manager->GetPort());
+            auto client =
+                std::make_unique<test::TNoticeClient>("127.0.0.128", service.Manager->GetPort());
             test::RunEventsUntil([&] { return client->Connected(); });
             return client;
         };

@@ -52,15 +52,15 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* f
 
 void FetchAllWithCurl(Bench& bench, benchmark::State& state) {
     for (int i = 0; i < kFiles; ++i) {
-            std::FILE* file =
-                std::fopen((bench.folder / "game" / ("f" + std::to_string(i))).c_str(), "wb");
-            CURL* curl = curl_easy_init();
-            curl_easy_setopt(curl, CURLOPT_URL, bench.site.Url("/f" + std::to_string(i)).c_str());
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-            if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
-            curl_easy_cleanup(curl);
-            std::fclose(file);
+        std::FILE* file =
+            std::fopen((bench.folder / "game" / ("f" + std::to_string(i))).c_str(), "wb");
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, bench.site.Url("/f" + std::to_string(i)).c_str());
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
+        if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
+        curl_easy_cleanup(curl);
+        std::fclose(file);
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/socket/uSocket.h"
 #include "launcher/log/Log.h"
-#include "common/GameFolderNames.h"
 #include "launcher/microclient/TickCount.h"
 #include "launcher/microclient/uMiniResDownloader.h"
 #include "platform/CodePage.h"

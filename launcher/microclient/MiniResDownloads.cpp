@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WilRecords.h"
 #include "launcher/log/Log.h"
-#include "common/GameFolderNames.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/RetryDelay.h"

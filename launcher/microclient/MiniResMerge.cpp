@@ -4,9 +4,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
-#include "common/GameFolderNames.h"
 #include "launcher/microclient/MiniResPartNames.h"
 #include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/TickCount.h"

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "common/MD5.h"
 #include "common/GameFolderNames.h"
+#include "common/MD5.h"
 
 namespace torvane {
 namespace {

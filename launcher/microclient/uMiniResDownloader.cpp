@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/socket/uSocket.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
 #include "launcher/microclient/DownLoader.h"
-#include "common/GameFolderNames.h"
 #include "launcher/microclient/PickIdleWorker.h"
 #include "launcher/microclient/TickCount.h"
 
@@ -225,8 +225,7 @@ bool TDownLoaderManager::IsWrittenFile(const std::string& key) {
     return writtenFiles_.contains(key);
 }
 
-void TDownLoaderManager::ForgetWrittenFiles(
-    const std::function<bool(const std::string&)>& forget) {
+void TDownLoaderManager::ForgetWrittenFiles(const std::function<bool(const std::string&)>& forget) {
     std::lock_guard lock(writtenMutex_);
     std::erase_if(writtenFiles_, forget);
 }

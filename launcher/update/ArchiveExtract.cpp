@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "launcher/log/Log.h"
 #include "common/GameFolderNames.h"
+#include "launcher/log/Log.h"
 
 namespace torvane {
 namespace {

@@ -5,12 +5,12 @@
 #include <array>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/ArchiveExtract.h"
 #include "launcher/update/EmbeddedFileRecord.h"
-#include "common/GameFolderNames.h"
 #include "platform/CodePage.h"
 
 namespace torvane {

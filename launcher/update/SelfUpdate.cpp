@@ -1,9 +1,9 @@
 // The launcher's self-update step of the update flow.
+#include "common/GameFolderNames.h"
 #include "common/MD5.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
-#include "common/GameFolderNames.h"
 #include "launcher/update/UpdateFlow.h"
 #include "launcher/update/UpdateTexts.h"
 #include "launcher/update/UpdateTool.h"

@@ -1,10 +1,10 @@
 #include "launcher/update/UpdateTool.h"
 
+#include "common/GameFolderNames.h"
 #include "common/Guid.h"
 #include "common/MD5.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/ArchiveExtract.h"
-#include "common/GameFolderNames.h"
 #include "launcher/update/UpdateTexts.h"
 #include "platform/Paths.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/WMPackageImages.h"
-#include "common/GameFolderNames.h"
 
 namespace torvane::sim {
 

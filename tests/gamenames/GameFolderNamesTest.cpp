@@ -75,7 +75,10 @@ TEST_F(GameFolder, ElementsTakeTheSpellingFoundOnDisk) {
 TEST(GameNames, KeysIgnoreLetterCaseAndDelimiterKind) {
     EXPECT_EQ(GameNameKey("data/Hum.wzl"), "DATA\\HUM.WZL");
     EXPECT_EQ(GameNameKey("DATA\\hum.WZL"), GameNameKey("data/Hum.wzl"));
-    EXPECT_EQ(GameNameKey("\xE4\xBC\xA0" "a"), "\xE4\xBC\xA0" "A");
+    EXPECT_EQ(GameNameKey("\xE4\xBC\xA0"
+                          "a"),
+              "\xE4\xBC\xA0"
+              "A");
     struct Case {
         const char* text;
         const char* prefix;

@@ -298,8 +298,7 @@ TEST_F(MiniResService, APartBeyondTheLibraryIsNeitherMergedNorAnnounced) {
     Start({.AllKinds = false});
     // The package's last part claims images up to 299 of a library of 250.
     manager->LoadResVerPackFromStream(miniver::BuildPackage(
-        {{kWzlLibrary, wWZL, std::string(32, '0'), 250, {}, {99, 199, 299}}}, {},
-        kMicroPassword));
+        {{kWzlLibrary, wWZL, std::string(32, '0'), 250, {}, {99, 199, 299}}}, {}, kMicroPassword));
     auto& client = Connect();
     client.Request(rtImage, kWzlLibrary, 220);
     ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().MergeRefused == 1; }));

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "common/MD5.h"
 #include "common/GameFolderNames.h"
+#include "common/MD5.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "tools/mklib/LibraryWriter.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "launcher/imagelib/ImageKeyLibrary.h"
 #include "common/GameFolderNames.h"
+#include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/imagelib/WMPackageImages.h"
 #include "launcher/imagelib/keylib/ImageKeyExports.h"
 

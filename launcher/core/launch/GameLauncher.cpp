@@ -3,8 +3,8 @@
 #include <cstring>
 #include <exception>
 
-#include "launcher/core/ProtectedTexts.h"
 #include "common/GameFolderNames.h"
+#include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/launch/ClientCommand.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/SupportFiles.h"

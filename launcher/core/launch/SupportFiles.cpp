@@ -25,9 +25,8 @@ bool LooksNative(std::span<const std::uint8_t> bytes) {
 
 // Writes one resource to `name` under gameDir, adding to `failures` when that fails. A
 // resource not carried is a failure unless it is optional.
-void Release(std::string_view resource, const std::filesystem::path& gameDir,
-             std::string_view name, bool optional, bool mayRun,
-             std::vector<TReleaseFailure>& failures) {
+void Release(std::string_view resource, const std::filesystem::path& gameDir, std::string_view name,
+             bool optional, bool mayRun, std::vector<TReleaseFailure>& failures) {
     const auto bytes = platform::FindResource(resource);
     if (!bytes) {
         if (!optional) failures.push_back({std::string(resource), "not carried by the launcher"});

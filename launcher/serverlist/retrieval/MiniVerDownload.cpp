@@ -1,8 +1,8 @@
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
 
+#include "common/GameFolderNames.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
-#include "common/GameFolderNames.h"
 #include "platform/process/AtomicFile.h"
 
 namespace torvane {

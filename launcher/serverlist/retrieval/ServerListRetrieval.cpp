@@ -5,6 +5,7 @@
 #include <climits>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/connection/AnsiText.h"
 #include "launcher/core/LauncherConfig.h"
 #include "launcher/core/ProtectedTexts.h"
@@ -13,7 +14,6 @@
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/OffGuiThread.h"
-#include "common/GameFolderNames.h"
 #include "launcher/serverlist/retrieval/ServerListAddresses.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "launcher/update/UpdateSection.h"

@@ -1,12 +1,12 @@
 #include "launcher/serverlist/retrieval/ServerSelection.h"
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/connection/AnsiText.h"
 #include "launcher/account/connection/LoginConnection.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
-#include "common/GameFolderNames.h"
 #include "launcher/serverlist/retrieval/ServerListHost.h"
 #include "platform/chores/Network.h"
 
