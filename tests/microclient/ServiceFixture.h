@@ -53,6 +53,17 @@ protected:
         return client;
     }
 
+    // A client that never confirms a reload; the merge of part 0 of the WZL library locks
+    // it, so part 1 (images 100..199), asked for next, waits parked beside the library.
+    TNoticeClient& ParkAPartBehindALock() {
+        TNoticeClient& slow = Connect(false);
+        slow.Request(rtImage, kWzlLibrary, 0);
+        EXPECT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 1; }));
+        slow.Request(rtImage, kWzlLibrary, 150);
+        EXPECT_TRUE(RunEventsUntil([&] { return manager->Stats().Parked == 1; }));
+        return slow;
+    }
+
     std::filesystem::path GamePath(const std::string& name) const {
         return TSampleSite::Under(sample->GameDir, name);
     }

@@ -140,11 +140,7 @@ TEST_F(MiniResService, APartInFlightIsRequestedAgainOnlyAfterTwentySeconds) {
 TEST_F(MiniResService, ALockIsReleasedTenSecondsAfterTheMergeWithoutAllReloads) {
     testClock = true;
     Start({.AllKinds = false});
-    auto& slow = Connect(false);
-    slow.Request(rtImage, kWzlLibrary, 0);
-    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 1; }));
-    slow.Request(rtImage, kWzlLibrary, 150);
-    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Parked == 1; }));
+    auto& slow = ParkAPartBehindALock();
     now += TDownLoaderManager::kLockTimeoutMs;
     // A file download takes the manager through further cycles: the lock still holds.
     slow.Request(rtFile, kPlainFile);
@@ -261,12 +257,9 @@ TEST_F(MiniResService, APartThatDoesNotMergeIsFetchedAgainOnTheNextRequest) {
 
 TEST_F(MiniResService, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
     Start({.AllKinds = false});
-    auto& slow = Connect(false);
-    slow.Request(rtImage, kWzlLibrary, 0);
-    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 1; }));
-    slow.Request(rtImage, kWzlLibrary, 150);
+    auto& slow = ParkAPartBehindALock();
+    ASSERT_EQ(manager->Stats().Parked, 1u);
     const auto parked = GamePath(std::string(kWzlLibrary) + "1");
-    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Parked == 1; }));
     EXPECT_TRUE(std::filesystem::exists(parked));
     slow.Request(rtRefreshed, "DATA\\hum.WZL");  // letter case does not matter
     ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 2; }));
@@ -276,11 +269,7 @@ TEST_F(MiniResService, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
 
 TEST_F(MiniResService, AParkedPartThatCannotBeReadIsFetchedAgain) {
     Start({.AllKinds = false});
-    auto& slow = Connect(false);
-    slow.Request(rtImage, kWzlLibrary, 0);
-    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 1; }));
-    slow.Request(rtImage, kWzlLibrary, 150);
-    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Parked == 1; }));
+    auto& slow = ParkAPartBehindALock();
     // The lock holds until the reload below: a folder now stands where the part was parked.
     const auto parked = GamePath(std::string(kWzlLibrary) + "1");
     std::filesystem::remove(parked);
