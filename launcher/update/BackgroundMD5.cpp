@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include "common/MD5.h"
-
 namespace torvane {
 
 TBackgroundMD5::TBackgroundMD5() : thread_([this] { Run(); }) {
@@ -31,8 +29,14 @@ void TBackgroundMD5::Update(std::span<const std::uint8_t> bytes) {
 
 void TBackgroundMD5::HandOver() {
     std::unique_lock lock(mutex_);
-    // A hashing thread that failed takes nothing more; FinalText reports its error.
-    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedChunks || finished_; });
+    // A full queue is worked off here rather than waited on; after a failure nothing more
+    // is hashed and FinalText reports it.
+    while (queued_.size() >= kMaxQueuedChunks && error_.empty()) {
+        if (hashing_)
+            changed_.wait(lock);
+        else
+            HashNextChunk(lock);
+    }
     queued_.push_back(std::move(filling_));
     if (spare_.empty()) {
         filling_ = {};
@@ -46,39 +50,50 @@ void TBackgroundMD5::HandOver() {
     changed_.notify_all();
 }
 
+void TBackgroundMD5::HashNextChunk(std::unique_lock<std::mutex>& lock) {
+    std::vector<std::uint8_t> chunk = std::move(queued_.front());
+    queued_.pop_front();
+    hashing_ = true;
+    lock.unlock();
+    changed_.notify_all();
+    std::string failure;
+    try {
+        context_.Update(chunk);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    lock.lock();
+    hashing_ = false;
+    if (!failure.empty()) error_ = failure;
+    if (spare_.size() < 2) spare_.push_back(std::move(chunk));
+    changed_.notify_all();
+}
+
 std::string TBackgroundMD5::FinalText() {
     if (!filling_.empty()) HandOver();
     std::unique_lock lock(mutex_);
     finishing_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return finished_; });
-    if (!error_.empty()) throw std::runtime_error(error_);
-    return digest_;
+    for (;;) {
+        if (!error_.empty()) throw std::runtime_error(error_);
+        if (hashing_) {
+            changed_.wait(lock);
+        } else if (!queued_.empty()) {
+            HashNextChunk(lock);
+        } else {
+            return context_.FinalText();
+        }
+    }
 }
 
 void TBackgroundMD5::Run() {
-    try {
-        TMD5Context context;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return finishing_ || !queued_.empty(); });
-            if (queued_.empty()) break;
-            std::vector<std::uint8_t> chunk = std::move(queued_.front());
-            queued_.pop_front();
-            lock.unlock();
-            changed_.notify_all();
-            context.Update(chunk);
-            lock.lock();
-            if (spare_.size() < 2) spare_.push_back(std::move(chunk));
-        }
-        digest_ = context.FinalText();
-    } catch (const std::exception& error) {
-        std::lock_guard lock(mutex_);
-        error_ = error.what();
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return finishing_ || (!queued_.empty() && !hashing_); });
+        // Once finishing, FinalText hashes what is left itself.
+        if (finishing_ || !error_.empty()) return;
+        HashNextChunk(lock);
     }
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-    changed_.notify_all();
 }
 
 }  // namespace torvane
