@@ -140,7 +140,8 @@ void TUpdateTool::Setup() {
     }
     if (!Unpack()) return;
     for (const std::string& name : FFileList) {
-        const fs::path target = targetPath / name;
+        // Entry names passed SafeRelativeName when the archive was listed.
+        const fs::path target = GameFilePath(targetPath, name).value();
         fs::create_directories(target.parent_path());
         ReplaceFile(FExtractPath + name, target);
     }
