@@ -16,6 +16,12 @@ std::filesystem::path ExecutableDir();
 // cannot be made or is not a directory owned by the user and closed to others.
 std::filesystem::path UserTempDir();
 
+// Where a user's settings of this program survive a restart: $XDG_CONFIG_HOME/torvane
+// when that is an absolute path, otherwise $HOME/.config/torvane; created with mode 0700
+// on first use. Throws std::runtime_error when neither variable names a usable place or
+// the folder cannot be made.
+std::filesystem::path UserSettingsDir();
+
 // Creates a new empty file named <prefix><8 hex digits>.tmp in UserTempDir() and
 // returns its path; the name is never one that already existed (O_EXCL).
 // Throws std::invalid_argument for a prefix holding '/', std::runtime_error on failure.
