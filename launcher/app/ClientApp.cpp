@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <charconv>
 
+#include "launcher/app/ModuleRelease.h"
 #include "launcher/core/LauncherConfig.h"
 #include "launcher/core/LauncherState.h"
-#include "launcher/app/ModuleRelease.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "platform/Paths.h"
@@ -30,9 +30,7 @@ bool ClientHasEnded(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;  // not our child: ended when it is gone
 }
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
+constexpr char kOperationFailed[] = "操作失败：";
 
 }  // namespace
 
@@ -74,10 +72,32 @@ void TuClientApp::Open() {
 
 void TuClientApp::CheckVerTimer() {
     FTimer.stop();
-    if (hooks.startupCheck) {
-        hooks.startupCheck();
-    } else {
-        FinishCheckVer();
+    // A check that fails before it has ended must not leave the server choice locked.
+    if (!hooks.startupCheck || !RunReported(hooks.startupCheck)) FinishCheckVer();
+}
+
+void TuClientApp::Call(const std::function<void()>& hook) noexcept {
+    if (hook) RunReported(hook);
+}
+
+bool TuClientApp::RunReported(const std::function<void()>& operation) noexcept {
+    try {
+        operation();
+        return true;
+    } catch (const std::exception& error) {
+        ReportFailure(error.what());
+    } catch (...) {
+        ReportFailure("unknown error");
+    }
+    return false;
+}
+
+void TuClientApp::ReportFailure(std::string_view reason) noexcept {
+    try {
+        TLogger::AddLog(std::string("an event handler failed: ") + std::string(reason), llError);
+        Print(mtError, kOperationFailed + std::string(reason));
+    } catch (...) {
+        // Out of memory while reporting: the launcher goes on without the report.
     }
 }
 
@@ -121,9 +141,11 @@ void TuClientApp::WatchClients() {
             reaped = true;
         }
     }
-    if (reaped && static_cast<int>(clients.size()) < MaxClient() && FMainForm != nullptr) {
-        FMainForm->showNormal();
-        FMainForm->raise();
+    // Only a window hidden at the client limit comes back; a window the player minimised
+    // stays down, or it would cover the game that still runs.
+    if (reaped && static_cast<int>(clients.size()) < MaxClient() && FMainForm != nullptr &&
+        FMainForm->isHidden()) {
+        FMainForm->show();
     }
 }
 
@@ -161,7 +183,9 @@ void TuClientApp::CloseLauncher() {
 }
 
 void TuClientApp::OpenURL(const std::string& url) {
-    if (!openUrl(url)) TLogger::AddLog("cannot open the web address " + url, llWarning);
+    RunReported([&] {
+        if (!openUrl(url)) TLogger::AddLog("cannot open the web address " + url, llWarning);
+    });
 }
 
 void TuClientApp::KernelMonitorEvent(const std::string& report) {

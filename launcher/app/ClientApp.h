@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "launcher/app/KernelMonitor.h"
 #include "launcher/app/Shield.h"
@@ -72,6 +74,20 @@ public:
     // Places a dialog centred over the main window.
     void PlaceDialog(QWidget& dialog) const;
 
+    // Runs what an event handler, timer or skin control asked for. Nothing it throws leaves
+    // the handler: the failure goes to the status line and the log, and the launcher runs on.
+    // Returns whether the operation ended without a failure.
+    bool RunReported(const std::function<void()>& operation) noexcept;
+    // `handler` wrapped in RunReported, for binding to a control's signal.
+    template <class Handler>
+    auto Reporting(Handler handler) {
+        return [this, handler = std::move(handler)](auto&&... arguments) {
+            RunReported([&] { handler(std::forward<decltype(arguments)>(arguments)...); });
+        };
+    }
+    // Shows and logs a failure that an event handler caught.
+    void ReportFailure(std::string_view reason) noexcept;
+
     void StartGame() override;
     void CloseLauncher() override;
     void ShowRegister() override;
@@ -91,6 +107,7 @@ public:
 
 private:
     void CheckVerTimer();
+    void Call(const std::function<void()>& hook) noexcept;
 
     bool FAtCheckVer = true;
     TMainForm* FMainForm = nullptr;

@@ -4,6 +4,7 @@
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/DirChooseForm.h"
 #include "platform/Paths.h"
@@ -16,12 +17,22 @@ constexpr char kNotAGameFolderHelp[] =
     "　　选择目录不是有效的传奇根目录，请选择列表中\r\n"
     "的传奇目录或者点击“深度搜索...”或“手工选择”\r\n"
     "进行传奇目录查找";
+constexpr char kCannotUseFolder[] = "无法在此目录中创建或写入文件：";
+constexpr char kChooseAnother[] = "请选择您有写入权限的目录。";
 
 // The chooser's OK: an empty choice is refused with a warning; otherwise the folder becomes
 // the game folder and the launcher is copied into it.
 auto ApplyWith(TuClientApp* controller) {
     return [controller](const std::string& selected) {
         TChoiceResult result = ApplyChoice(selected, platform::ExecutablePath());
+        if (!result.accepted && !result.problem.empty()) {
+            TLogger::AddLog("game folder refused: " + result.problem, llWarning);
+            const std::string text = kCannotUseFolder + WithDelimiter(selected);
+            if (controller != nullptr) controller->Print(mtError, text);
+            QMessageBox::warning(nullptr, "提示",
+                                 QString::fromStdString(text + "\r\n" + kChooseAnother));
+            return false;
+        }
         if (!result.accepted) {
             if (controller != nullptr) controller->Print(mtError, kNotAGameFolder);
             QMessageBox::warning(nullptr, "提示", QString::fromUtf8(kNotAGameFolderHelp));

@@ -5,6 +5,7 @@
 
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
+#include "platform/Clocks.h"
 
 namespace torvane {
 
@@ -12,15 +13,16 @@ std::chrono::nanoseconds TDMKernelMonitor::SteadyNow() {
     return std::chrono::steady_clock::now().time_since_epoch();
 }
 
-std::chrono::nanoseconds TDMKernelMonitor::WallNow() {
-    return std::chrono::system_clock::now().time_since_epoch();
+std::chrono::nanoseconds TDMKernelMonitor::ReferenceNow() {
+    return platform::RawMonotonicNow();
 }
 
-TDMKernelMonitor::TDMKernelMonitor(Event onEvent, double allowedDrift, Clock steady, Clock wall)
+TDMKernelMonitor::TDMKernelMonitor(Event onEvent, double allowedDrift, Clock steady,
+                                   Clock reference)
     : onEvent_(std::move(onEvent)),
       allowedDrift_(allowedDrift),
       steady_(std::move(steady)),
-      wall_(std::move(wall)) {
+      reference_(std::move(reference)) {
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &TDMKernelMonitor::Check);
 }
@@ -31,19 +33,23 @@ void TDMKernelMonitor::SetWorking(bool working) {
         return;
     }
     lastSteady_ = steady_();
-    lastWall_ = wall_();
+    lastReference_ = reference_();
+    lastWasAbnormal_ = false;
     timer_.start();
 }
 
 void TDMKernelMonitor::Check() {
-    std::chrono::nanoseconds steady = steady_(), wall = wall_();
-    double steadyStep = static_cast<double>((steady - lastSteady_).count());
-    double wallStep = static_cast<double>((wall - lastWall_).count());
+    const std::chrono::nanoseconds steady = steady_(), reference = reference_();
+    const double steadyStep = static_cast<double>((steady - lastSteady_).count());
+    const double referenceStep = static_cast<double>((reference - lastReference_).count());
     lastSteady_ = steady;
-    lastWall_ = wall;
+    lastReference_ = reference;
     if (steadyStep <= 0) return;
-    double rate = wallStep / steadyStep;
-    if (std::abs(rate - 1.0) <= allowedDrift_ || !onEvent_) return;
+    const double rate = referenceStep / steadyStep;
+    const bool abnormal = std::abs(rate - 1.0) > allowedDrift_;
+    const bool confirmed = abnormal && lastWasAbnormal_;
+    lastWasAbnormal_ = abnormal;
+    if (!confirmed || !onEvent_) return;
     char pace[32];
     std::snprintf(pace, sizeof pace, " (%.2f)", rate);
     onEvent_(DecodeProtectedText(protected_text::kAbnormalSpeed) + pace);

@@ -1,6 +1,9 @@
-// Public. The speed monitor: while working, it compares every second how far the monotonic
-// clock and the wall clock moved; when they drift apart by more than the allowed rate (a
-// sped-up or slowed-down system clock), it reports an abnormal speed. Main thread only.
+// Public. The speed monitor: while working, it compares every second how far two monotonic
+// clocks moved (the steady clock and the raw monotonic clock); when they drift apart by more
+// than the allowed rate in two checks in a row (a sped-up or slowed-down clock), it reports
+// an abnormal speed. The wall clock is not used: suspend and resume, setting the time and
+// time synchronisation move it legitimately. One odd check alone (the process stopped
+// between reading the clocks) is passed over. Main thread only.
 #pragma once
 
 #include <QObject>
@@ -22,10 +25,10 @@ public:
     using Event = std::function<void(const std::string& report)>;
 
     static std::chrono::nanoseconds SteadyNow();
-    static std::chrono::nanoseconds WallNow();
+    static std::chrono::nanoseconds ReferenceNow();
 
     explicit TDMKernelMonitor(Event onEvent, double allowedDrift = 0.2, Clock steady = SteadyNow,
-                              Clock wall = WallNow);
+                              Clock reference = ReferenceNow);
 
     // Off after creation; the start-up check switches it on when it ends.
     void SetWorking(bool working);
@@ -36,8 +39,9 @@ public:
 private:
     Event onEvent_;
     double allowedDrift_;
-    Clock steady_, wall_;
-    std::chrono::nanoseconds lastSteady_{}, lastWall_{};
+    Clock steady_, reference_;
+    std::chrono::nanoseconds lastSteady_{}, lastReference_{};
+    bool lastWasAbnormal_ = false;
     QTimer timer_;
 };
 

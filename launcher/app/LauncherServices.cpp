@@ -64,15 +64,14 @@ TServerListServices::TOptions TLauncherServices::ServerListOptions() {
 
 void TLauncherServices::Bind(TMainFormBindings& bindings) {
     serverList_.Bind(bindings);
-    bindings.fplOnChange = [this](int) {
+    bindings.fplOnChange = controller_.Reporting([this](int) {
         if (TMainForm* form = controller_.MainForm()) {
             for (TuFplCombobox* box : form->findChildren<TuFplCombobox*>())
                 FPLOnChange(LauncherState(), box->currentText().toStdString());
         }
-    };
-    bindings.winCheckboxOnClick = [](bool checked) {
-        WinCheckboxOnClick(LauncherState(), checked);
-    };
+    });
+    bindings.winCheckboxOnClick =
+        controller_.Reporting([](bool checked) { WinCheckboxOnClick(LauncherState(), checked); });
 }
 
 void TLauncherServices::StartUpdateFlow() {

@@ -2,30 +2,58 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <exception>
 #include <fstream>
+#include <iterator>
+#include <span>
 
 #include "platform/Resources.h"
+#include "platform/process/AtomicFile.h"
 
 namespace torvane {
+namespace {
+
+bool ProbeLoads(const std::string& nameOrPath) {
+    void* probe = dlopen(nameOrPath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (probe == nullptr) return false;
+    dlclose(probe);
+    return true;
+}
+
+bool HoldsBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    std::error_code error;
+    if (std::filesystem::file_size(file, error) != bytes.size() || error) return false;
+    std::ifstream in(file, std::ios::binary);
+    return std::equal(bytes.begin(), bytes.end(), std::istreambuf_iterator<char>(in),
+                      std::istreambuf_iterator<char>(),
+                      [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+}
+
+}  // namespace
 
 bool WriteResourceToFile(std::string_view resourceName, const std::filesystem::path& file) {
     auto bytes = platform::FindResource(resourceName);
     if (!bytes) return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()),
-              static_cast<std::streamsize>(bytes->size()));
-    out.flush();
-    return static_cast<bool>(out);
+    if (HoldsBytes(file, *bytes)) return true;
+    try {
+        platform::WriteFileAtomically(file, *bytes, 0755);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool ProbeOrReleaseModule(std::string_view fileName, std::string_view resourceName,
                           const std::filesystem::path& folder) {
-    void* probe = dlopen(std::string(fileName).c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (probe != nullptr) {
-        dlclose(probe);
-        return true;
+    const std::filesystem::path beside = folder / fileName;
+    std::error_code error;
+    if (std::filesystem::exists(beside, error)) {
+        WriteResourceToFile(resourceName, beside);
+        return ProbeLoads(beside.string());
     }
-    WriteResourceToFile(resourceName, folder / fileName);
+    if (ProbeLoads(std::string(fileName))) return true;
+    WriteResourceToFile(resourceName, beside);
     return false;
 }
 

@@ -1,5 +1,9 @@
-// Public. Libraries the launcher carries as resources: first looked for by bare name; only
-// when that fails is the resource written beside the executable. Main thread only.
+// Public. Libraries the launcher carries as resources, kept beside the executable. Main
+// thread only.
+//
+// A library file may be mapped by another running launcher: it is never truncated or
+// written in place, only replaced whole by a new file renamed over it, and only when its
+// bytes differ from the resource.
 #pragma once
 
 #include <filesystem>
@@ -8,14 +12,17 @@
 
 namespace torvane {
 
-// Probes `fileName` by bare name (the loader's search order) and releases the probe. When the
-// probe fails, writes the resource `resourceName` to `folder`/`fileName`; a missing resource or
-// a failed write is passed over. Returns whether the probe succeeded.
+// Looks for `fileName` beside the executable (`folder`) first: when it is there, brings it
+// in line with the resource `resourceName` and probes it by that path. Otherwise probes the
+// bare name (the loader's search order) and, when that fails, writes the resource beside the
+// executable. Every probe is released again; a missing resource or a failed write is passed
+// over. Returns whether a probe loaded.
 bool ProbeOrReleaseModule(std::string_view fileName, std::string_view resourceName,
                           const std::filesystem::path& folder);
 
-// Writes the resource to the file, replacing it. False when there is no such resource or
-// the file cannot be written.
+// Makes the file hold the resource: nothing is written when it does already; otherwise a
+// new file replaces it in one step. False when there is no such resource or the file
+// cannot be written.
 bool WriteResourceToFile(std::string_view resourceName, const std::filesystem::path& file);
 
 }  // namespace torvane

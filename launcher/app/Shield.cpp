@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "launcher/app/ModuleRelease.h"
+#include "launcher/log/Log.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -33,8 +34,12 @@ bool TShield::Start(const std::string& shieldInfo, std::function<void(int)> done
     // The thread owns copies of what it uses and is never joined: the library is never
     // stopped and lives until the process ends, as its own threads do.
     std::thread([start, ansi = std::move(ansi), done = std::move(done)] {
-        int result = start(ansi.c_str());
-        if (done) done(result);
+        try {
+            const int result = start(ansi.c_str());
+            if (done) done(result);
+        } catch (const std::exception& error) {
+            TLogger::AddLog(std::string("forwarding library start: ") + error.what(), llError);
+        }
     }).detach();
     return true;
 }

@@ -6,7 +6,9 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/MD5.h"
 #include "platform/Paths.h"
@@ -68,9 +70,15 @@ std::string TSingleInstance::SocketPath() const {
 }
 
 bool TSingleInstance::Acquire() {
+    problem_.clear();
     int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        problem_ = "cannot open " + LockFile().string() + ": " + std::strerror(errno);
+        return false;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            problem_ = "cannot lock " + LockFile().string() + ": " + std::strerror(errno);
         close(fd);
         return false;
     }

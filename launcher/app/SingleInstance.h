@@ -23,8 +23,11 @@ public:
     explicit TSingleInstance(std::string title, std::filesystem::path folder = InstanceFolder());
     ~TSingleInstance() override;
 
-    // Takes the lock. False when another process holds it.
+    // Takes the lock. False when another process holds it, or when the lock file cannot be
+    // opened or locked at all: then Problem() says why.
     bool Acquire();
+    // Why the last Acquire failed other than by another holder; empty otherwise.
+    const std::string& Problem() const { return problem_; }
     // REQUIRES: Acquire succeeded. Listens for raise requests and calls `raise` for each.
     bool Listen(std::function<void()> raise);
     // Asks the instance holding the lock to raise its windows. False when none answers.
@@ -38,6 +41,7 @@ private:
     std::string name_;
     std::filesystem::path folder_;
     int lock_ = -1;
+    std::string problem_;
     std::unique_ptr<QLocalServer> server_;
 };
 

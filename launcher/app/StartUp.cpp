@@ -4,14 +4,17 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/GameFolder.h"
-#include "launcher/core/LauncherState.h"
-#include "launcher/app/SingleInstance.h"
 #include "launcher/app/LauncherServices.h"
+#include "launcher/app/ReportingApplication.h"
+#include "launcher/app/SingleInstance.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
@@ -26,6 +29,7 @@ namespace torvane {
 namespace {
 
 constexpr char kFirewallName[] = "Q7Login";
+constexpr char kCannotStart[] = "登录器无法启动：";
 
 void MakeExecutableFolderCurrent() {
     std::error_code error;
@@ -67,6 +71,24 @@ void StopForwarding(TShield& shield) {
     if (stop != nullptr) stop();
 }
 
+// Without its instance lock the launcher cannot tell whether another copy runs: it says why
+// (the logger does not run yet) and ends with a failure status.
+int RefuseToStart(const std::string& title, const std::string& problem) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    QMessageBox::critical(nullptr, QString::fromStdString(title),
+                          QString::fromUtf8(kCannotStart) + QString::fromStdString(problem));
+    return 1;
+}
+
+// Stops the logger when the launcher ends, after everything declared later (the controller,
+// the services and every thread they own, all of which may log) has gone.
+struct TLoggerStopAtExit {
+    TLoggerStopAtExit() = default;
+    TLoggerStopAtExit(const TLoggerStopAtExit&) = delete;
+    TLoggerStopAtExit& operator=(const TLoggerStopAtExit&) = delete;
+    ~TLoggerStopAtExit() { StopLogger(); }
+};
+
 // Reads and applies the skin; a skin that cannot be read leaves an empty, usable window.
 void LoadSkin(TMainForm& form, const TMainFormBindings& bindings) {
     std::vector<std::uint8_t> data;
@@ -80,7 +102,7 @@ void LoadSkin(TMainForm& form, const TMainFormBindings& bindings) {
         TLogger::AddLog("skin: " + problem, llWarning);
 }
 
-int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& instance) {
+int RunWindows(TReportingApplication& app, TuClientApp& controller, TSingleInstance& instance) {
     StartLogger();
     if (WithDelimiter(platform::ExecutableDir().string()) == LauncherState().GameDir) {
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
@@ -106,23 +128,25 @@ int RunWindows(QApplication& app, TuClientApp& controller, TSingleInstance& inst
     int result = app.exec();
     StopForwarding(controller.Shield());
     controller.SetMainForm(nullptr);
-    StopLogger();
     return result;
 }
 
 }  // namespace
 
 int RunLauncher(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TReportingApplication app(argc, argv);
     const std::string title = TuClientApp::Title();
     TSingleInstance instance(title);
     if (!instance.Acquire()) {
+        if (!instance.Problem().empty()) return RefuseToStart(title, instance.Problem());
         instance.ActivateRunningInstance();
         return 0;
     }
     platform::ForceTrueColor();
+    const TLoggerStopAtExit stopLoggerLast;
     TuClientApp controller;
     SetApplication(&controller);
+    app.report = [&controller](std::string_view reason) { controller.ReportFailure(reason); };
     app.setApplicationDisplayName(QString::fromStdString(title));
     app.setFont(QFont(QStringList{"WenQuanYi Micro Hei", app.font().family()}));
     MakeExecutableFolderCurrent();
@@ -137,6 +161,7 @@ int RunLauncher(int argc, char** argv) {
         result = RunWindows(app, controller, instance);
     }
     SetApplication(nullptr);
+    app.report = nullptr;
     return result;
 }
 

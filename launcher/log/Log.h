@@ -42,8 +42,8 @@ public:
     // Invalid UTF-8 in the message is written as U+FFFD.
     void Log(std::string_view AMsg, TLogLevel ALevel = llMessage);
 
-    // Any thread: Log on the writer thread's default logger; does nothing when no
-    // writer thread runs. REQUIRES: no StopLogger runs at the same time.
+    // Any thread, at any time: Log on the writer thread's default logger; does nothing
+    // when no writer thread runs, also before StartLogger, during and after StopLogger.
     static void AddLog(std::string_view utf8Message, TLogLevel level = llMessage);
 
     bool WritePrefix() const { return FWritePrefix.load(std::memory_order_relaxed); }

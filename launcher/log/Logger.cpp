@@ -70,7 +70,7 @@ void TLogger::Log(std::string_view AMsg, TLogLevel ALevel) {
 }
 
 void TLogger::AddLog(std::string_view utf8Message, TLogLevel level) {
-    if (TLoggerThread* thread = TLoggerThread::Current()) thread->Default().Log(utf8Message, level);
+    TLoggerThread::LogToCurrent(utf8Message, level);
 }
 
 void TLogger::Flush() {

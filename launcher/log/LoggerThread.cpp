@@ -1,6 +1,7 @@
 #include "launcher/log/LoggerThread.h"
 
 #include <atomic>
+#include <shared_mutex>
 #include <stdexcept>
 
 #include "launcher/log/LogCleanup.h"
@@ -11,6 +12,11 @@ namespace torvane {
 namespace {
 
 std::atomic<TLoggerThread*> gWriterThread{nullptr};
+
+// Shared by every AddLog for the length of its queueing; taken alone to stop being the
+// writer thread, so that no AddLog still uses a thread (and its default logger) once its
+// destruction goes on.
+std::shared_mutex gWriterInUse;
 
 // Owned by StartLogger/StopLogger.
 std::unique_ptr<TLoggerThread> gStartedThread;
@@ -26,14 +32,18 @@ TLoggerThread::TLoggerThread(std::filesystem::path folder, TLogClock clock,
     AddLogger(FDefault.get());
     DeleteOldLogFiles(folder, now);
     thread_ = std::thread(&TLoggerThread::Execute, this);
+    std::unique_lock starting(gWriterInUse);
     gWriterThread.store(this, std::memory_order_release);
 }
 
 // The thread stops being the writer before the last flush, so that a late AddLog
 // is dropped at once instead of reaching a logger about to go.
 TLoggerThread::~TLoggerThread() {
-    TLoggerThread* self = this;
-    gWriterThread.compare_exchange_strong(self, nullptr);
+    {
+        std::unique_lock stopping(gWriterInUse);
+        TLoggerThread* self = this;
+        gWriterThread.compare_exchange_strong(self, nullptr);
+    }
     {
         std::lock_guard lock(eventMutex_);
         eventSignalled_ = true;
@@ -48,6 +58,11 @@ TLoggerThread* TLoggerThread::Current() {
     return gWriterThread.load(std::memory_order_acquire);
 }
 
+void TLoggerThread::LogToCurrent(std::string_view message, TLogLevel level) {
+    std::shared_lock using_(gWriterInUse);
+    if (TLoggerThread* thread = Current()) thread->Default().Log(message, level);
+}
+
 std::filesystem::path TLoggerThread::DefaultFolder() {
     return platform::ExecutableDir() / "Log";
 }
@@ -59,7 +74,11 @@ void TLoggerThread::Execute() {
             std::unique_lock lock(eventMutex_);
             stopping = event_.wait_for(lock, flushInterval_, [this] { return eventSignalled_; });
         }
-        FlushAll();
+        try {
+            FlushAll();
+        } catch (const std::exception&) {
+            // Out of memory while flushing: what was taken is lost, the next pass tries again.
+        }
         if (stopping) return;
     }
 }

@@ -30,6 +30,9 @@ public:
 
     // The running writer thread, or null.
     static TLoggerThread* Current();
+    // Any thread, at any time: queues the message on the running writer thread's default
+    // logger; does nothing when none runs, also while one is being stopped.
+    static void LogToCurrent(std::string_view message, TLogLevel level);
     static std::filesystem::path DefaultFolder();
 
     TLogger& Default() { return *FDefault; }

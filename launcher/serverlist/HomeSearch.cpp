@@ -1,6 +1,10 @@
 #include "launcher/serverlist/HomeSearch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/chores/Scripts.h"
 
@@ -72,40 +76,83 @@ std::uintmax_t AvailableBytes(const std::string& drive) {
     return error ? 0 : space.available;
 }
 
+bool IsWritableFolder(const std::string& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string UserDataFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
+        return WithDelimiter(data);
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        return WithDelimiter(home) + ".local/share/";
+    return {};
+}
+
 std::string SuggestFolder(const std::vector<std::string>& drives, std::string_view title,
-                          const FreeBytesFunction& freeBytes) {
+                          const FreeBytesFunction& freeBytes, const WritableFunction& writable,
+                          const std::string& dataFolder) {
     std::uintmax_t best = 0;
     std::string bestDrive;
     for (auto drive = drives.rbegin(); drive != drives.rend(); ++drive) {
+        if (!writable(*drive)) continue;
         std::uintmax_t free = freeBytes(*drive);
         if (free > best) {
             best = free;
             bestDrive = *drive;
         }
     }
+    if (bestDrive.empty()) bestDrive = dataFolder;
     if (bestDrive.empty()) return {};
     return WithDelimiter(bestDrive) + std::string(title) + "/";
 }
 
 bool CopyLauncherTo(const fs::path& source, const fs::path& target) {
-    if (source == target) return false;
     std::error_code error;
-    if (fs::exists(target, error) && !fs::remove(target, error)) return false;
-    if (!fs::copy_file(source, target, error)) return false;
-    fs::permissions(target, fs::status(source, error).permissions(), error);
+    if (source == target || fs::equivalent(source, target, error)) return false;
+    fs::path partial = target;
+    partial += ".partial";
+    const fs::perms mode = fs::status(source, error).permissions();
+    if (!error) fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::permissions(partial, mode, error);
+    if (!error) fs::rename(partial, target, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        return false;
+    }
     return true;
 }
+
+namespace {
+
+// Why `folder` (with its game subfolders) cannot be made and written; empty when it can.
+std::string PrepareGameFolder(const std::string& folder) {
+    std::error_code error;
+    for (std::string_view name : {"data", "Map", "Wav"}) {
+        if (FindChildIgnoringCase(folder, name).empty())
+            fs::create_directories(fs::path(folder) / name, error);
+        if (error)
+            return "cannot create " + (fs::path(folder) / name).string() + ": " + error.message();
+    }
+    const fs::path probe = fs::path(folder) / ".torvane-write-test";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!(out << "x") || !out.flush()) return "cannot write in " + folder;
+    }
+    fs::remove(probe, error);
+    return {};
+}
+
+}  // namespace
 
 TChoiceResult ApplyChoice(std::string_view chosen, const fs::path& runningExe) {
     TChoiceResult result;
     if (chosen.empty()) return result;
-    result.gameDir = WithDelimiter(chosen);
-    std::error_code error;
-    for (std::string_view name : {"data", "Map", "Wav"}) {
-        if (FindChildIgnoringCase(result.gameDir, name).empty()) {
-            fs::create_directories(fs::path(result.gameDir) / name, error);
-        }
-    }
+    const std::string folder = WithDelimiter(chosen);
+    result.problem = PrepareGameFolder(folder);
+    if (!result.problem.empty()) return result;
+    result.gameDir = folder;
     result.accepted = true;
     result.relocated = CopyLauncherTo(runningExe, result.gameDir + runningExe.filename().string());
     return result;

@@ -54,22 +54,36 @@ std::string ReadPublisherPath(const std::filesystem::path& prefix);
 std::string ReadPublisherPath(const std::vector<std::filesystem::path>& prefixes);
 
 using FreeBytesFunction = std::function<std::uintmax_t(const std::string& drive)>;
+using WritableFunction = std::function<bool(const std::string& folder)>;
 std::uintmax_t AvailableBytes(const std::string& drive);
-// The drive with the most free bytes (drives looked at from the last; a later drive wins a
-// tie) + title + "/"; empty when no drive has free space.
+// True when the user may create entries in the existing folder.
+bool IsWritableFolder(const std::string& folder);
+// Where the user's programs keep their data: $XDG_DATA_HOME, else ~/.local/share, ending
+// in "/"; empty when neither is known.
+std::string UserDataFolder();
+// Among the drives the user may create a folder in, the one with the most free bytes
+// (drives looked at from the last; a later drive wins a tie) + title + "/". When no such
+// drive has free space (a normal user may not write to "/"), dataFolder + title + "/";
+// empty when dataFolder is empty too.
 std::string SuggestFolder(const std::vector<std::string>& drives, std::string_view title,
-                          const FreeBytesFunction& freeBytes = AvailableBytes);
+                          const FreeBytesFunction& freeBytes = AvailableBytes,
+                          const WritableFunction& writable = IsWritableFolder,
+                          const std::string& dataFolder = UserDataFolder());
 
-// False when the names are equal, the target cannot be replaced or the copy fails.
+// False when source and target are the same file (however spelled, links included) or the
+// copy fails. The target is replaced only by a complete copy renamed over it, so a failed
+// copy leaves whatever was there.
 bool CopyLauncherTo(const std::filesystem::path& source, const std::filesystem::path& target);
 
 struct TChoiceResult {
     bool accepted = false;
     std::string gameDir;  // ends in "/"
     bool relocated = false;
+    std::string problem;  // why a chosen folder cannot be used; empty for an empty choice
 };
-// Creates data, Map and Wav where missing, takes the folder as game folder and copies the
-// running launcher into it. An empty choice is not accepted.
+// Creates the folder with data, Map and Wav where missing and makes sure a file can be
+// written in it; then takes it as game folder and copies the running launcher into it. An
+// empty choice, or a folder that cannot be created or written, is not accepted.
 TChoiceResult ApplyChoice(std::string_view chosen, const std::filesystem::path& runningExe);
 
 // Depth-first search for game folders below one root. Plain directories only (no symbolic

@@ -187,7 +187,7 @@ void TMainForm::EnableAccountButtons(bool enabled) {
         const std::type_info& type = typeid(*button);
         if (type == typeid(TuStartBtton) || type == typeid(TuGetBackPassButton) ||
             type == typeid(TuRegisterButton) || type == typeid(TuChangePassButton)) {
-            button->setEnabled(enabled);
+            button->SetEnabledState(enabled);
         }
     }
 }

@@ -109,7 +109,17 @@ void TuImageButton::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void TuImageButton::SetEnabledState(bool enabled) {
+    if (inOperation_) {
+        enabledAfterOperation_ = enabled;
+    } else {
+        setEnabled(enabled);
+    }
+}
+
 void TuImageButton::WhileDisabled(const std::function<void()>& operation) {
+    inOperation_ = true;
+    enabledAfterOperation_ = true;
     setEnabled(false);
     try {
         operation();
@@ -117,7 +127,8 @@ void TuImageButton::WhileDisabled(const std::function<void()>& operation) {
         // An exception must not cross the event loop; the button comes back either way.
         TLogger::AddLog(error.what(), llError);
     }
-    setEnabled(true);
+    inOperation_ = false;
+    setEnabled(enabledAfterOperation_);
 }
 
 TuURLButton::TuURLButton(QWidget* parent) : TuImageButton(parent) {

@@ -36,17 +36,23 @@ public:
     explicit TuImageButton(QWidget* parent = nullptr);
     void ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) override;
     QSize sizeHint() const override;
+    // Enables or disables the button for the controller; while the button runs its own
+    // operation the choice is kept and applied when the operation ends.
+    void SetEnabledState(bool enabled);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    // Runs `operation` with the button disabled and enables it again whatever happens.
+    // Runs `operation` with the button disabled; afterwards the button is enabled again,
+    // unless the controller disabled it meanwhile (SetEnabledState).
     void WhileDisabled(const std::function<void()>& operation);
 
 private:
     QPixmap picture_, hot_, down_, disabled_;
     bool hovered_ = false;
+    bool inOperation_ = false;
+    bool enabledAfterOperation_ = true;
 };
 
 class TuURLButton : public TuImageButton {

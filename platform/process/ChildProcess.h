@@ -17,7 +17,9 @@ struct ProcessStart {
 
 // Starts argv[0] with exactly the words of `argv` (no shell: blanks and quotes inside a word
 // are the word's own), in `workingDir`, with this process's environment. argv[0] without a
-// '/' is searched on PATH. The child leaves the launcher's blocked signals behind.
+// '/' is searched on PATH. The child leaves the launcher's blocked signals behind and runs at
+// normal priority (nice 0, normal scheduling) even when the launcher itself was started at
+// a lower one, as far as the system lets the launcher raise it.
 ProcessStart StartProcess(const std::vector<std::string>& argv,
                           const std::filesystem::path& workingDir);
 

@@ -196,6 +196,17 @@ TEST_F(LoginConnection, ReportsALostConnection) {
     EXPECT_EQ(status.buttons.back(), false);
 }
 
+// Choosing another server closes the old connection: that is no failure to report.
+TEST_F(LoginConnection, ReconnectingShowsNoFailureOfTheConnectionItLeaves) {
+    ConnectToPeer();
+    status.printed.clear();
+    ConnectTo(peer.Port());
+    ASSERT_EQ(status.printed.size(), 2u);
+    EXPECT_EQ(status.printed[0],
+              std::make_pair(mtWaringin, Text(protected_text::kLoginConnecting)));
+    EXPECT_EQ(status.printed[1], std::make_pair(mtNormal, Text(protected_text::kLoginConnected)));
+}
+
 TEST_F(LoginConnection, MapsSocketErrorsToTheirStatusLines) {
     const struct {
         int errnoValue;

@@ -1,18 +1,21 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTimer>
+#include <chrono>
+#include <fstream>
 #include <future>
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/ModuleRelease.h"
 #include "launcher/app/Shield.h"
 #include "launcher/app/SingleInstance.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/ui/QtTestApp.h"
@@ -32,10 +35,12 @@ protected:
     void SetUp() override { test::TestApp(); }
 };
 
-// Runs the event loop until `done` holds; the bound only keeps a broken run finite.
+// Runs the event loop until `done` holds. The bound only keeps a broken run finite: it is
+// far beyond any timer a test waits for (the start-up check's is one second).
 template <typename Condition>
 bool SpinUntil(Condition done) {
-    for (int i = 0; i < 500 && !done(); ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         usleep(2000);
     }
@@ -78,6 +83,22 @@ TEST_F(ControllerTest, TheLockIsFreeOnceItsHolderHasGone) {
     EXPECT_EQ(InstanceName("x"), "_Q7_LOGIN_x");
 }
 
+// A lock file that cannot be opened is not "another copy runs": the start-up is told why.
+TEST_F(ControllerTest, ALockFileThatCannotBeOpenedIsReportedWithItsReason) {
+    TempFolder runtime;
+    TSingleInstance first("t", runtime.path());
+    ASSERT_TRUE(first.Acquire());
+    TSingleInstance second("t", runtime.path());
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(second.Problem(), "") << "another holder is no problem";
+
+    std::filesystem::create_directories(runtime / (InstanceName("blocked") + ".lock"));
+    TSingleInstance blocked("blocked", runtime.path());
+    EXPECT_FALSE(blocked.Acquire());
+    EXPECT_NE(blocked.Problem().find("_Q7_LOGIN_blocked.lock: Is a directory"), std::string::npos)
+        << blocked.Problem();
+}
+
 TEST_F(ControllerTest, StartsWithTimersOffAndTheCheckRunning) {
     TuClientApp app;
     EXPECT_TRUE(app.CheckVer());
@@ -103,6 +124,21 @@ TEST_F(ControllerTest, TheStartupCheckRunsOnceAfterOpen) {
     EXPECT_TRUE(app.KernelMonitor().Working());
 }
 
+// A start-up check that throws is reported in the status line, and the server choice does
+// not stay locked behind a check that never ends.
+TEST_F(ControllerTest, AStartupCheckThatFailsIsReportedAndEndsTheCheck) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[I]\nClass=TuInfLable\n"), {});
+    app.SetMainForm(&form);
+    app.hooks.startupCheck = [] { throw std::runtime_error("no update flow"); };
+    app.Open();
+    EXPECT_TRUE(SpinUntil([&] { return !app.CheckVer(); }));
+    auto* label = form.findChild<TuInfLable*>("I");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "操作失败：no update flow");
+}
+
 TEST_F(ControllerTest, PrintAndAccountButtonsReachTheMainWindow) {
     TuClientApp app;
     TMainForm form(true);
@@ -119,6 +155,27 @@ TEST_F(ControllerTest, PrintAndAccountButtonsReachTheMainWindow) {
     EXPECT_FALSE(start->isEnabled());
     app.EnableAccountButtons(true);
     EXPECT_TRUE(start->isEnabled());
+}
+
+// The connection may drop while a launch runs (its message box runs the event loop): the
+// start button then stays disabled after the launch instead of coming back.
+TEST_F(ControllerTest, TheStartButtonStaysDisabledWhenTheConnectionDroppedDuringALaunch) {
+    TuClientApp app;
+    SetApplication(&app);
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[S]\nClass=TuStartBtton\n"), {});
+    app.SetMainForm(&form);
+    auto* start = form.findChild<TuStartBtton*>("S");
+    ASSERT_NE(start, nullptr);
+    app.EnableAccountButtons(true);
+    app.hooks.startGame = [&] { app.EnableAccountButtons(false); };
+    start->click();
+    EXPECT_FALSE(start->isEnabled());
+    app.hooks.startGame = [] {};
+    app.EnableAccountButtons(true);
+    start->click();
+    EXPECT_TRUE(start->isEnabled());
+    SetApplication(nullptr);
 }
 
 TEST_F(ControllerTest, CloseAnsweredNoLeavesEverythingAndYesClosesTheConnection) {
@@ -157,6 +214,15 @@ TEST_F(ControllerTest, DialogsAreCentredOverTheMainWindow) {
     EXPECT_EQ(CentreOver(QRect(0, 0, 300, 200), QSize(401, 301)), QPoint(-50, -50));
 }
 
+// A child process that has ended but is not reaped yet, as a game client the watch finds.
+pid_t EndedClient() {
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT);
+    return ended;
+}
+
 TEST_F(ControllerTest, EndedClientsAreReapedAndTheMainWindowComesBack) {
     TuClientApp app;
     TMainForm form(true);
@@ -168,10 +234,7 @@ TEST_F(ControllerTest, EndedClientsAreReapedAndTheMainWindowComesBack) {
         pause();
         _exit(0);
     }
-    pid_t ended = fork();
-    if (ended == 0) _exit(0);
-    siginfo_t info{};
-    waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT);  // ended, not yet reaped
+    const pid_t ended = EndedClient();
     auto& clients = LauncherState().ClientProcesses;
     clients = {std::to_string(running), std::to_string(ended), "garbage"};
     app.WatchClients();
@@ -182,23 +245,55 @@ TEST_F(ControllerTest, EndedClientsAreReapedAndTheMainWindowComesBack) {
     clients.clear();
 }
 
-TEST_F(ControllerTest, SpeedMonitorReportsClocksDriftingApart) {
-    std::chrono::nanoseconds steady{0}, wall{0};
+// Below the limit the launcher was only minimised when the client started: the window
+// stays down when another client ends, instead of covering the game that still runs.
+TEST_F(ControllerTest, AMinimisedWindowStaysDownWhenAClientEnds) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles({}, {});
+    app.SetMainForm(&form);
+    form.showMinimized();
+    const pid_t ended = EndedClient();
+    auto& clients = LauncherState().ClientProcesses;
+    clients = {std::to_string(ended)};
+    app.WatchClients();
+    EXPECT_TRUE(clients.empty());
+    EXPECT_TRUE(form.isMinimized());
+}
+
+// Two checks in a row must find the clocks drifting apart: a single jump (a suspend seen
+// by one clock only, the launcher stopped between reading them) is no abnormal speed.
+TEST_F(ControllerTest, SpeedMonitorReportsClocksDriftingApartTwiceInARow) {
+    std::chrono::nanoseconds steady{0}, reference{0};
     std::vector<std::string> reports;
     TDMKernelMonitor monitor([&](const std::string& report) { reports.push_back(report); }, 0.2,
-                             [&] { return steady; }, [&] { return wall; });
+                             [&] { return steady; }, [&] { return reference; });
     monitor.SetWorking(true);
     struct Step {
-        int steadyMs, wallMs;
+        int steadyMs, referenceMs;
         bool reported;
     };
-    for (const Step& step : {Step{1000, 1010, false}, Step{1000, 3000, true}, Step{1000, 500, true},
-                             Step{1000, 1150, false}, Step{0, 5000, false}}) {
+    for (const Step& step :
+         {Step{1000, 1010, false}, Step{1000, 3000, false}, Step{1000, 3000, true},
+          Step{1000, 500, true}, Step{1000, 1150, false}, Step{1000, 600000, false},
+          Step{1000, 1000, false}, Step{0, 5000, false}}) {
         steady += std::chrono::milliseconds(step.steadyMs);
-        wall += std::chrono::milliseconds(step.wallMs);
+        reference += std::chrono::milliseconds(step.referenceMs);
         std::size_t before = reports.size();
         monitor.Check();
-        EXPECT_EQ(reports.size() > before, step.reported) << step.steadyMs << " " << step.wallMs;
+        EXPECT_EQ(reports.size() > before, step.reported)
+            << step.steadyMs << " " << step.referenceMs;
+    }
+}
+
+// The monitor's own clocks are both monotonic: the wall clock, which suspend and resume or
+// setting the time move by any amount, is not one of them.
+TEST_F(ControllerTest, SpeedMonitorComparesMonotonicClocksOnly) {
+    const auto wall = std::chrono::system_clock::now().time_since_epoch();
+    for (auto clock : {TDMKernelMonitor::SteadyNow, TDMKernelMonitor::ReferenceNow}) {
+        const auto first = clock();
+        EXPECT_LE(first, clock());
+        EXPECT_GT(wall - first, std::chrono::hours(24 * 365)) << "a wall clock";
     }
 }
 
@@ -224,6 +319,32 @@ TEST(ModuleRelease, WritesTheResourceBesideTheExecutableWhenTheProbeFails) {
     EXPECT_FALSE(std::filesystem::exists(folder / "libc.so.6"));
     EXPECT_FALSE(ProbeOrReleaseModule("libtorvane-none.so", "NORESOURCE", folder.path()));
     EXPECT_FALSE(std::filesystem::exists(folder / "libtorvane-none.so"));
+}
+
+// Another running launcher may have the library mapped: the file beside the executable is
+// found there (not only through the loader's search), left alone when it already holds the
+// resource, and otherwise replaced by a new file, never rewritten in place.
+TEST(ModuleRelease, LeavesAnUpToDateLibraryAloneAndReplacesAStaleOneWhole) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "libtorvane-beside.so";
+    ProbeOrReleaseModule("libtorvane-beside.so", "TESTRES", folder.path());
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(file, longAgo);
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+    ProbeOrReleaseModule("libtorvane-beside.so", "TESTRES", folder.path());
+    EXPECT_EQ(std::filesystem::last_write_time(file), longAgo) << "rewritten although unchanged";
+
+    test::WriteFile(file, "stale library of an older launcher");
+    std::ifstream mappedElsewhere(file, std::ios::binary);
+    ProbeOrReleaseModule("libtorvane-beside.so", "TESTRES", folder.path());
+    EXPECT_EQ(ReadFile(file), "resource for tests\n");
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the old file was written in place";
+    std::string seenByTheOtherLauncher(std::istreambuf_iterator<char>(mappedElsewhere), {});
+    EXPECT_EQ(seenByTheOtherLauncher, "stale library of an older launcher");
 }
 
 TEST(Shield, ReleasesLoadsByFullPathAndStartsOffTheCallingThread) {

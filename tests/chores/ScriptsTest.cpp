@@ -84,21 +84,74 @@ TEST(RestartScript, StartsTheCopyInItsFolderAndRemovesOldFileAndItself) {
     EXPECT_TRUE(std::filesystem::exists(newExe));
 }
 
-TEST(StartScriptDetached, RunsTheScriptAtIdlePriorityWithoutWaiting) {
+// The line a script or program writes about its own scheduling: nice value and policy.
+std::string PriorityReportLine(const std::filesystem::path& file) {
+    const std::string tmp = ShellQuote(file.string() + ".tmp");
+    return "{ nice; chrt -p $$ | sed -n 's/.*policy: *//p'; } > " + tmp + " && mv " + tmp + " " +
+           ShellQuote(file.string());
+}
+
+// The helper may idle while it waits; the launcher it restarts must not inherit that, or
+// every game client the launcher starts would idle too.
+TEST(StartScriptDetached, TheRestartedProgramRunsAtNormalPriorityWhileTheScriptIdles) {
     TempFolder folder;
-    std::filesystem::path marker = folder / "niceness";
-    std::filesystem::path script = WriteScript(
-        {"nice > " + ShellQuote(marker.string() + ".tmp"),
-         "mv " + ShellQuote(marker.string() + ".tmp") + " " + ShellQuote(marker.string())},
-        folder.path());
+    const std::filesystem::path oldExe = folder / "old/launcher";
+    const std::filesystem::path newExe = folder / "game/launcher";
+    WriteFile(oldExe, "old");
+    WriteFile(newExe, "#!/bin/sh\n" + PriorityReportLine(folder / "program") + "\n");
+    std::filesystem::permissions(newExe, std::filesystem::perms::owner_all);
+    std::vector<std::string> lines = RestartLines(oldExe, newExe);
+    lines.insert(lines.end() - 1, PriorityReportLine(folder / "script"));
+    const std::filesystem::path script = WriteScript(lines, folder.path());
     EXPECT_EQ(script.parent_path(), folder.path());
     EXPECT_EQ(script.filename().string().rfind("tmp", 0), 0u);
     EXPECT_EQ(script.extension(), ".sh");
 
     EXPECT_TRUE(StartScriptDetached(script));
 
-    ASSERT_TRUE(WaitForFile(marker));
-    EXPECT_EQ(ReadFile(marker), "19\n");
+    ASSERT_TRUE(WaitForFile(folder / "program"));
+    EXPECT_EQ(ReadFile(folder / "program"), "0\nSCHED_OTHER\n");
+    ASSERT_TRUE(WaitForFile(folder / "script"));
+    EXPECT_EQ(ReadFile(folder / "script"), "19\nSCHED_IDLE\n");
+}
+
+// A stand-in for the system's `logger`, found first on PATH, that keeps what it is given.
+class RecordingSystemLog {
+public:
+    explicit RecordingSystemLog(const TempFolder& folder)
+        : bin_(folder / "bin"), record_(folder / "system log"), path_(getenv("PATH")) {
+        WriteFile(bin_ / "logger",
+                  "#!/bin/sh\necho \"$*\" >> " + ShellQuote(record_.string()) + "\n");
+        std::filesystem::permissions(bin_ / "logger", std::filesystem::perms::owner_all);
+        setenv("PATH", (bin_.string() + ":" + path_).c_str(), 1);
+    }
+    ~RecordingSystemLog() { setenv("PATH", path_.c_str(), 1); }
+    std::string Text() const { return ReadFile(record_); }
+
+private:
+    std::filesystem::path bin_, record_;
+    std::string path_;
+};
+
+TEST(RestartScript, GivesUpOnAnOldFileThatCannotBeRemovedAndSaysSo) {
+    TempFolder folder;
+    const std::filesystem::path oldExe = folder / "old launcher";
+    std::filesystem::create_directories(oldExe / "in the way");  // rm -f cannot remove it
+    const std::filesystem::path newExe = folder / "new launcher";
+    WriteFile(newExe, "#!/bin/sh\n");
+    std::filesystem::permissions(newExe, std::filesystem::perms::owner_all);
+    RecordingSystemLog systemLog(folder);
+    const std::filesystem::path script =
+        WriteScript(RestartLines(oldExe, newExe, 2), folder.path());
+
+    // The bound only keeps a script that loops for ever from holding the test.
+    const int status = std::system(("timeout 60 /bin/sh " + ShellQuote(script.string())).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 124) << "the delete loop did not end";
+    EXPECT_FALSE(std::filesystem::exists(script));
+    EXPECT_NE(systemLog.Text().find("cannot remove the old launcher " + oldExe.string()),
+              std::string::npos)
+        << systemLog.Text();
 }
 
 TEST(WriteScript, ReportsAFolderThatCannotTakeIt) {

@@ -90,6 +90,18 @@ TEST(LaunchBlockTest, CutNeverSplitsADoubleByteCharacter) {
     EXPECT_EQ(ReadLaunchBlock(bytes).ServerName, fields.ServerName.substr(0, 1 + 14 * 3));
 }
 
+// A server named with a character the code page lacks (an emoji, a rare character) can
+// still be started: the character goes as "?", as in the account texts.
+TEST(LaunchBlockTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    TLaunchBlockFields fields = SampleFields();
+    fields.ServerName = "龙城\xF0\x9F\x98\x80一区";
+    fields.ResourceDir = "\xF0\x9F\x90\x89/";
+    TLaunchBlockBytes bytes;
+    ASSERT_NO_THROW(bytes = BuildLaunchBlock(fields));
+    EXPECT_EQ(TextAt(bytes, 0), "\xC1\xFA\xB3\xC7?\xD2\xBB\xC7\xF8");  // GBK 龙城?一区
+    EXPECT_EQ(TextAt(bytes, 196), "?/");
+}
+
 struct Corruption {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> apply;

@@ -1,5 +1,8 @@
 #include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -89,6 +92,48 @@ TEST_F(LoggerThread, AddLogWithoutWriterDoesNothing) {
     TLogger::AddLog("after");
     EXPECT_EQ(TLoggerThread::Current(), nullptr);
     EXPECT_FALSE(fs::exists(DiaryFile(dir_, "2024-05-01")));
+}
+
+// A thread may be in the middle of AddLog when the launcher stops the logger at exit: the
+// stop waits for it, so the message is written and nothing freed is touched. The clock holds
+// the logging thread inside AddLog while the stop begins.
+TEST_F(LoggerThread, AddLogRacingTheStopIsWrittenAndTouchesNothingFreed) {
+    std::mutex gate;
+    std::condition_variable changed;
+    bool holdLoggers = false, loggerInside = false, released = false;
+    auto heldClock = [&] {
+        std::unique_lock lock(gate);
+        if (holdLoggers) {
+            loggerInside = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        }
+        return FixedNow();
+    };
+    auto writer = std::make_unique<TLoggerThread>(dir_, heldClock);
+    {
+        std::lock_guard lock(gate);
+        holdLoggers = true;
+    }
+    std::thread late([] { TLogger::AddLog("late message"); });
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return loggerInside; }));
+    }
+    auto stopped = std::async(std::launch::async, [&] { writer.reset(); });
+    // Room for a stop that does not wait to run to its end; one that waits stays put.
+    stopped.wait_for(std::chrono::seconds(1));
+    {
+        std::lock_guard lock(gate);
+        released = true;
+    }
+    changed.notify_all();
+    late.join();
+    stopped.get();
+    EXPECT_EQ(DiaryLines(DiaryFile(dir_, "2024-05-01")),
+              std::vector<std::string>{"[14:03:09] late message"});
+    TLogger::AddLog("after the stop");  // a safe no-op
+    EXPECT_EQ(TLoggerThread::Current(), nullptr);
 }
 
 TEST_F(LoggerThread, SecondWriterIsRefused) {

@@ -65,11 +65,42 @@ TEST(SuggestFolder, TakesTheDriveWithMostFreeBytesAndTheLaterOnATie) {
     std::map<std::string, std::uintmax_t> free{
         {"/c/", 3ull << 30}, {"/d/", 10ull << 30}, {"/e/", 10ull << 30}, {"/f/", 0}};
     auto freeBytes = [&](const std::string& drive) { return free[drive]; };
-    EXPECT_EQ(SuggestFolder({"/c/", "/d/"}, "龙城", freeBytes), "/d/龙城/");
-    EXPECT_EQ(SuggestFolder({"/d/", "/c/"}, "龙城", freeBytes), "/d/龙城/");
-    EXPECT_EQ(SuggestFolder({"/d/", "/e/"}, "x", freeBytes), "/e/x/");
-    EXPECT_EQ(SuggestFolder({"/f/"}, "x", freeBytes), "");
-    EXPECT_EQ(SuggestFolder({}, "x", freeBytes), "");
+    auto everywhere = [](const std::string&) { return true; };
+    EXPECT_EQ(SuggestFolder({"/c/", "/d/"}, "龙城", freeBytes, everywhere, ""), "/d/龙城/");
+    EXPECT_EQ(SuggestFolder({"/d/", "/c/"}, "龙城", freeBytes, everywhere, ""), "/d/龙城/");
+    EXPECT_EQ(SuggestFolder({"/d/", "/e/"}, "x", freeBytes, everywhere, ""), "/e/x/");
+    EXPECT_EQ(SuggestFolder({"/f/"}, "x", freeBytes, everywhere, ""), "");
+    EXPECT_EQ(SuggestFolder({}, "x", freeBytes, everywhere, ""), "");
+}
+
+// A normal user cannot create a folder at the root of the system: only drives the user
+// may write to are proposed, and without one the user's data folder is.
+TEST(SuggestFolder, ProposesOnlyAFolderTheUserCanCreate) {
+    std::map<std::string, std::uintmax_t> free{{"/", 50ull << 30}, {"/c/", 3ull << 30}};
+    auto freeBytes = [&](const std::string& drive) { return free[drive]; };
+    auto userMay = [](const std::string& folder) { return folder != "/"; };
+    EXPECT_EQ(SuggestFolder({"/", "/c/"}, "龙城", freeBytes, userMay, "/home/p/.local/share/"),
+              "/c/龙城/");
+    EXPECT_EQ(SuggestFolder({"/"}, "龙城", freeBytes, userMay, "/home/p/.local/share/"),
+              "/home/p/.local/share/龙城/");
+
+    TempFolder root;
+    fs::create_directories(root / "drive");
+    EXPECT_TRUE(IsWritableFolder((root / "drive").string()));
+    EXPECT_FALSE(IsWritableFolder((root / "missing").string()));
+}
+
+TEST(ApplyChoice, RefusesAFolderThatCannotBeCreatedOrWrittenAndSaysWhy) {
+    TempFolder root;
+    WriteFile(root / "登录器.bin", "launcher");
+    WriteFile(root / "a file", "x");
+    for (const fs::path& folder : {root / "a file/game", fs::path("/proc/self/game")}) {
+        TChoiceResult result = ApplyChoice(folder.string(), root / "登录器.bin");
+        EXPECT_FALSE(result.accepted) << folder;
+        EXPECT_FALSE(result.relocated) << folder;
+        EXPECT_NE(result.problem.find(folder.string()), std::string::npos) << result.problem;
+    }
+    EXPECT_TRUE(ApplyChoice("", root / "登录器.bin").problem.empty());
 }
 
 TEST(MountPoints, LeaveOutPseudoMemoryAndOpticalFileSystems) {
@@ -137,6 +168,34 @@ TEST(ApplyChoice, RefusesAnEmptyChoiceAndDoesNotCopyOntoItself) {
     EXPECT_EQ(ReadFile(root / "登录器.bin"), "launcher");
 }
 
+TEST(CopyLauncherTo, NeverRemovesTheRunningFileSpelledThroughALink) {
+    TempFolder root;
+    WriteFile(root / "drive/game/登录器.bin", "running launcher");
+    fs::create_directory_symlink(root / "drive", root / "dosdevices c:");
+    const fs::path running = root / "drive/game/登录器.bin";
+    const fs::path sameFile = root / "dosdevices c:/game/登录器.bin";
+    EXPECT_FALSE(CopyLauncherTo(running, sameFile));
+    EXPECT_FALSE(CopyLauncherTo(sameFile, running));
+    fs::create_hard_link(running, root / "hard link.bin");
+    EXPECT_FALSE(CopyLauncherTo(running, root / "hard link.bin"));
+    EXPECT_EQ(ReadFile(running), "running launcher");
+}
+
+TEST(CopyLauncherTo, ReplacesTheTargetOnlyWithACompleteCopy) {
+    TempFolder root;
+    WriteFile(root / "new.bin", "new launcher");
+    WriteFile(root / "game/old.bin", "old launcher");
+    EXPECT_TRUE(CopyLauncherTo(root / "new.bin", root / "game/old.bin"));
+    EXPECT_EQ(ReadFile(root / "game/old.bin"), "new launcher");
+    EXPECT_FALSE(fs::exists(root / "game/old.bin.partial"));
+
+    // A source that cannot be read: the target stays as it was.
+    WriteFile(root / "game/kept.bin", "kept");
+    EXPECT_FALSE(CopyLauncherTo(root / "missing.bin", root / "game/kept.bin"));
+    EXPECT_EQ(ReadFile(root / "game/kept.bin"), "kept");
+    EXPECT_FALSE(fs::exists(root / "game/kept.bin.partial"));
+}
+
 TEST(DeepSearch, FindsGameFoldersDepthFirstAndPassesOverExcludedFolders) {
     TempFolder root;
     MakeGameFolder(root / "D/Game/热血传奇");
@@ -167,7 +226,7 @@ TEST(DeepSearch, StopsWhenAsked) {
 
 TEST(RestartInFolderScript, KillsThenRestartsAndDeletes) {
     std::vector<std::string> lines = RestartInFolderLines("/old dir/登录器", "/game/登录器");
-    ASSERT_GE(lines.size(), 4u);
+    ASSERT_GE(lines.size(), 6u);
     EXPECT_NE(lines[3].find("'登录器'"), std::string::npos) << lines[3];
     EXPECT_NE(lines[5].find("cd '/game'"), std::string::npos) << lines[5];
     EXPECT_EQ(lines.back(), "rm -f \"$0\"");

@@ -1,5 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 
 #include "launcher/core/ProtectedTexts.h"
@@ -26,6 +33,46 @@ const std::string kDocument = platform::Utf8ToAnsi(
     "b=east|East Two|S2|10.0.0.6|7100|0||\r\n"
     "[CONFIG]\r\n"
     "刷新间隔=60\r\n");
+
+// A host on loopback that takes connections and never answers them.
+class SilentHost {
+public:
+    SilentHost() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(socket_, 64) != 0 ||
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "cannot listen on loopback";
+        }
+        port_ = ntohs(address.sin_port);
+        acceptor_ = std::thread([this] {
+            for (int client; (client = accept(socket_, nullptr, nullptr)) >= 0;) {
+                clients_.push_back(client);
+                ++connections_;
+            }
+        });
+    }
+    ~SilentHost() {
+        shutdown(socket_, SHUT_RDWR);
+        acceptor_.join();
+        close(socket_);
+        for (int client : clients_) close(client);
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int Connections() const { return connections_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+    std::thread acceptor_;
+    std::vector<int> clients_;  // the acceptor's until it has ended
+    std::atomic<int> connections_{0};
+};
 
 class ServerListRetrieval : public ::testing::Test {
 protected:
@@ -322,6 +369,51 @@ TEST_F(ServerListRetrieval, ItemFilesGoToTheDataFolderAsTheInstallationSpellsIt)
     EXPECT_EQ(test::ReadFile(game.path() / "Data" / "ItemDescList.txt"), "items");
     EXPECT_EQ(test::ReadFile(game.path() / "Data" / "lsDefaultItemFilter.txt"), "filter");
     EXPECT_FALSE(std::filesystem::exists(dataDir));
+}
+
+// The player closes the launcher while the list is fetched from a host that never answers:
+// the transfers are called off, so the check ends and the launcher is gone at once instead
+// of after every transfer's own time-out.
+TEST_F(ServerListRetrieval, ClosingCallsOffTransfersToAHostThatNeverAnswers) {
+    SilentHost silent;
+    TLauncherConfig config = test::MakeConfig(silent.Url("/list.txt"), silent.Url("/backup.txt"));
+    auto& r = Retrieval(config);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        r.CheckServerInfo();
+        checked = true;
+    });
+    QTimer watch;
+    std::chrono::steady_clock::time_point closedAt;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (silent.Connections() == 0) return;
+        watch.stop();
+        closedAt = std::chrono::steady_clock::now();
+        QCoreApplication::quit();
+    });
+    watch.start(10);
+    QCoreApplication::exec();
+    const auto closing = std::chrono::steady_clock::now() - closedAt;
+    EXPECT_TRUE(checked);
+    // A hang detector only: each transfer alone would wait a minute for the silent host.
+    EXPECT_LT(closing, std::chrono::seconds(20))
+        << std::chrono::duration_cast<std::chrono::seconds>(closing).count() << " s";
+}
+
+// A game folder where the resource folder cannot be made (here: a file is in the way) does
+// not turn a fetched list into a failed fetch, and the refresh timer still starts.
+TEST_F(ServerListRetrieval, AResourceFolderThatCannotBeMadeDoesNotStopTheRefresh) {
+    main.Serve("/lists/deep/server.txt", kDocument);
+    test::WriteFile(game / "not a folder", "x");
+    host.gameDir = game / "not a folder/game";
+    auto& r = Retrieval(test::MakeConfig(MainUrl(), BackupUrl()));
+    EXPECT_TRUE(r.CheckServerInfo());
+    EXPECT_TRUE(r.ServerListTimer().isActive());
+    EXPECT_TRUE(backup.RequestsOf("/other/list.txt").empty()) << "the main list counted as failed";
+    EXPECT_EQ(host.printed.front().first, mtError);
+    EXPECT_NE(host.printed.front().second.find("无法创建资源目录"), std::string::npos);
+    r.ServerListTimer().stop();
+    std::filesystem::remove(host.securityFilePath);
 }
 
 }  // namespace

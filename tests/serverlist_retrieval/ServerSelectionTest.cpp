@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "launcher/account/connection/LoginConnection.h"
 #include "launcher/account/socket/uSocket.h"
@@ -113,6 +119,75 @@ TEST_F(ServerSelection, LooksUpAHostName) {
     ASSERT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
     EXPECT_EQ(lookedUp, std::vector<std::string>{"login.test"});
     EXPECT_EQ(host.selection->SelServerIP, "127.0.0.1");
+}
+
+// A slow name server must not freeze the window: the lookup runs on a thread of its own
+// while the GUI thread keeps handling its events (here: a timer).
+TEST_F(ServerSelection, LooksUpAHostNameOffTheGuiThreadWhileTheWindowRunsOn) {
+    std::thread::id lookupThread;
+    std::atomic<bool> timerFired{false};
+    TServerSelection slowLookup{
+        info, host, connection, miniVer,
+        TServerSelection::TOptions{
+            [&](std::string_view) {
+                lookupThread = std::this_thread::get_id();
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!timerFired && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                return std::string("127.0.0.1");
+            },
+            [] { return false; }}};
+    QTimer::singleShot(0, [&] { timerFired = true; });
+    TServerItem& item = AddServer("login.test", peer.Port());
+    slowLookup.TreeMouseDown(true, &item);
+    EXPECT_NE(lookupThread, std::this_thread::get_id());
+    ASSERT_TRUE(RunEventsUntil([&] { return connection.Connected(); }));
+    EXPECT_EQ(host.selection->SelServerIP, "127.0.0.1");
+}
+
+// A lookup that a silent name server holds cannot be called off: closing the launcher
+// meanwhile leaves it behind instead of waiting for it, and nothing is connected.
+TEST_F(ServerSelection, ClosingDuringAHostLookupDoesNotWaitForIt) {
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    TServerSelection stuckLookup{info, host, connection, miniVer,
+                                 TServerSelection::TOptions{[release, ended](std::string_view) {
+                                                                while (!*release)
+                                                                    std::this_thread::yield();
+                                                                *ended = true;
+                                                                return std::string("127.0.0.1");
+                                                            },
+                                                            [] { return false; }}};
+    // Hang detector only: a lookup that is waited for is let go after a while.
+    std::mutex watchMutex;
+    std::condition_variable watchDone;
+    bool closed = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(watchMutex);
+        if (!watchDone.wait_for(lock, std::chrono::seconds(20), [&] { return closed; }))
+            *release = true;
+    });
+    TServerItem& item = AddServer("login.test", peer.Port());
+    bool selectionEnded = false;
+    QTimer::singleShot(0, [&] {
+        stuckLookup.TreeMouseDown(true, &item);
+        selectionEnded = true;
+    });
+    QTimer::singleShot(50, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    const bool waitedForTheLookup = *ended;
+    {
+        std::lock_guard lock(watchMutex);
+        closed = true;
+    }
+    watchDone.notify_all();
+    watchdog.join();
+    EXPECT_TRUE(selectionEnded);
+    EXPECT_FALSE(waitedForTheLookup) << "the close waited for the lookup";
+    EXPECT_FALSE(connection.TryConnecting());
+    EXPECT_FALSE(host.selection);
+    *release = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return ended->load(); }));
 }
 
 TEST_F(ServerSelection, StopsAtAnUnresolvedName) {

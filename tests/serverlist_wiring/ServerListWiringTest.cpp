@@ -3,12 +3,14 @@
 #include <QTreeWidgetItem>
 
 #include "launcher/app/ClientApp.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/wiring/serverlist/ServerListServices.h"
 #include "launcher/app/wiring/serverlist/ServerListWindow.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/core/ResourcePaths.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/account_login/LoginTestSupport.h"
+#include "tests/chores/TempFolder.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 
 namespace torvane {
@@ -21,6 +23,13 @@ TServerInfo& InfoWith(TServerInfo& info, const std::string& document) {
     info.LoadFromStringNEW(document, timer);
     return info;
 }
+
+// A micro-client service that takes whatever the selection tells it.
+struct IgnoringPackage : IMiniClientPackage {
+    void SetPassword(const std::string&) override {}
+    void SetResSite(const std::string&) override {}
+    void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
+};
 
 TEST(ServerListWindow, FillsTheControlsOfTheWindow) {
     test::TestApp();
@@ -72,11 +81,7 @@ TEST(ServerListServices, CheckSelectConnectAndClose) {
     test::TestApp();
     TuClientApp app;
     TLauncherState state;
-    struct : IMiniClientPackage {
-        void SetPassword(const std::string&) override {}
-        void SetResSite(const std::string&) override {}
-        void LoadResVerPackFromStream(const std::vector<std::uint8_t>&) override {}
-    } miniClient;
+    IgnoringPackage miniClient;
     test::RecordingPrompts prompts;
     TServerListServices::TOptions options;
     options.retrieval.readConfig = [] { return test::MakeConfig("local"); };
@@ -106,6 +111,43 @@ TEST(ServerListServices, CheckSelectConnectAndClose) {
 
     app.hooks.closeConnection();
     EXPECT_FALSE(services.connection.Connected());
+}
+
+// Selecting a micro-client server whose old version file cannot be deleted (a folder of
+// that name) fails the selection; the failure is shown and the launcher keeps running.
+TEST(ServerListServices, ASelectionThatFailsIsReportedAndTheLauncherRunsOn) {
+    test::TestApp();
+    TuClientApp app;
+    TMainForm form(true);
+    const std::string skin = "[I]\nClass=TuInfLable\n";
+    form.LoadFromSkinFiles({{"skin.ini", std::vector<std::uint8_t>(skin.begin(), skin.end())}}, {});
+    app.SetMainForm(&form);
+    TLauncherState state;
+    test::TempFolder game;
+    state.GameDir = game.path().string() + "/";
+    IgnoringPackage miniClient;
+    TServerListServices::TOptions options;
+    options.retrieval.readConfig = [] { return test::MakeConfig("local"); };
+    TServerListServices services(app, state, miniClient, std::move(options));
+    TMainFormBindings bindings;
+    services.Bind(bindings);
+    ASSERT_TRUE(services.retrieval.CheckServerInfo());
+    std::filesystem::create_directories(ResourceFolder(state.GameDir, state.ResourceDir) /
+                                        "MiniVer.dat/in the way");
+
+    TServerItem& server = app.ServerInfo().ServerList.Items(0);
+    server.Host = "127.0.0.1";
+    server.MiniFlag = true;
+    server.MiniUrl = "http://127.0.0.1:9/";
+    QTreeWidgetItem node;
+    node.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&server)));
+    EXPECT_NO_THROW(bindings.treeMouseDown(&node));
+
+    auto* status = form.findChild<TuInfLable*>("I");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text().left(5), "操作失败：") << status->text().toStdString();
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_FALSE(services.connection.TryConnecting());
 }
 
 }  // namespace

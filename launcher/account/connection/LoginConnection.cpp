@@ -43,9 +43,9 @@ TLoginConnection::~TLoginConnection() {
 }
 
 void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
+    CloseQuietly();
     FTryConnecting = true;
     FConnected = false;
-    FClientSocket.Close();
     FClientSocket.Address = ip;
     FClientSocket.Port = port;
     status_.Print(mtWaringin, DecodeProtectedText(protected_text::kLoginConnecting));
@@ -61,6 +61,14 @@ void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
 
 void TLoginConnection::Close() {
     FClientSocket.Close();
+}
+
+// Leaving a server for another is no failure: the disconnect of the old connection updates
+// the state but prints nothing.
+void TLoginConnection::CloseQuietly() {
+    quietClose_ = true;
+    FClientSocket.Close();
+    quietClose_ = false;
 }
 
 void TLoginConnection::SendToLoginServer(std::string_view body) {
@@ -82,8 +90,11 @@ void TLoginConnection::LoginSocketConnect() {
 }
 
 void TLoginConnection::LoginSocketDisconnect() {
-    status_.Print(mtError, DecodeProtectedText(FConnected ? protected_text::kLoginConnectionLost
-                                                          : protected_text::kLoginConnectFailed));
+    if (!quietClose_) {
+        status_.Print(mtError,
+                      DecodeProtectedText(FConnected ? protected_text::kLoginConnectionLost
+                                                     : protected_text::kLoginConnectFailed));
+    }
     FConnected = false;
     FTryConnecting = false;
     status_.EnableAccountButtons(false);

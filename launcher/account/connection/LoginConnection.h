@@ -83,6 +83,9 @@ private:
     // needed and bytes that are not valid text cannot break the loop.
     TFrameReader FBufferStr;
     bool dispatching_ = false;  // a read is handing frames over; nested reads only buffer
+    bool quietClose_ = false;   // the connection is closed to make way for a new one
+
+    void CloseQuietly();
 };
 
 }  // namespace torvane

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "launcher/log/Log.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -32,16 +33,31 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
+// The ANSI form of one UTF-8 character; "?" (and `replaced` set) for one the code page
+// cannot represent, as the account texts do.
+std::string CharToAnsi(std::string_view utf8Char, bool& replaced) {
+    try {
+        return platform::Utf8ToAnsi(utf8Char);
+    } catch (const platform::ConversionError&) {
+        replaced = true;
+        return "?";
+    }
+}
+
 // The ANSI form of a UTF-8 text, cut at a character boundary so that it fits `room` bytes: a
 // double-byte character is never split, which would leave the client a broken text.
-std::string FitAnsi(std::string_view utf8, std::size_t room) {
-    std::string ansi = platform::Utf8ToAnsi(utf8);
-    if (ansi.size() <= room) return ansi;
-    ansi.clear();
+std::string FitAnsi(std::string_view utf8, std::size_t room, bool& replaced) {
+    try {
+        std::string ansi = platform::Utf8ToAnsi(utf8);
+        if (ansi.size() <= room) return ansi;
+    } catch (const platform::ConversionError&) {
+        // Character by character below, with "?" for what the code page lacks.
+    }
+    std::string ansi;
     while (!utf8.empty()) {
         const std::size_t length =
             std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8.front())), utf8.size());
-        const std::string piece = platform::Utf8ToAnsi(utf8.substr(0, length));
+        const std::string piece = CharToAnsi(utf8.substr(0, length), replaced);
         if (ansi.size() + piece.size() > room) break;
         ansi += piece;
         utf8.remove_prefix(length);
@@ -50,8 +66,15 @@ std::string FitAnsi(std::string_view utf8, std::size_t room) {
 }
 
 template <std::size_t N>
-void PutText(TShortText<N>& field, std::string_view utf8) {
-    Put(field, FitAnsi(utf8, N));
+void PutText(TShortText<N>& field, std::string_view utf8, std::string_view name) {
+    bool replaced = false;
+    Put(field, FitAnsi(utf8, N, replaced));
+    if (replaced) {
+        TLogger::AddLog("launch block: the " + std::string(name) + " \"" + std::string(utf8) +
+                            "\" holds characters the code page cannot represent; each is sent "
+                            "as \"?\"",
+                        llWarning);
+    }
 }
 
 bool AllZero(std::span<const std::uint8_t> bytes) {
@@ -72,10 +95,10 @@ void CheckReservedBytes(std::span<const std::uint8_t> bytes, const TLaunchBlock&
 TLaunchBlockBytes BuildLaunchBlock(const TLaunchBlockFields& fields) {
     TLaunchBlock block;
     std::memset(&block, 0, sizeof block);
-    PutText(block.ServerName, fields.ServerName);
-    PutText(block.ServerIP, fields.ServerIP);
+    PutText(block.ServerName, fields.ServerName, "server name");
+    PutText(block.ServerIP, fields.ServerIP, "server address");
     Put(block.ServerKey, fields.ServerKey);
-    PutText(block.ResourceDir, fields.ResourceDir);
+    PutText(block.ResourceDir, fields.ResourceDir, "resource folder");
     block.ServerPort = fields.ServerPort;
     block.WindowFlag = fields.WindowFlag;
     block.VSync = fields.VSync;
@@ -84,10 +107,10 @@ TLaunchBlockBytes BuildLaunchBlock(const TLaunchBlockFields& fields) {
     block.ScreenWidth = fields.ScreenWidth;
     block.ScreenHeight = fields.ScreenHeight;
     block.ListenPort = fields.ListenPort;
-    PutText(block.SecurityFilePath, fields.SecurityFilePath);
+    PutText(block.SecurityFilePath, fields.SecurityFilePath, "protected-file list path");
     block.ClientOption = fields.ClientOption;
-    PutText(block.ClientConfigUrl, fields.ClientConfigUrl);
-    PutText(block.PakListUrl, fields.PakListUrl);
+    PutText(block.ClientConfigUrl, fields.ClientConfigUrl, "client configuration address");
+    PutText(block.PakListUrl, fields.PakListUrl, "PAK list address");
     TLaunchBlockBytes bytes;
     std::memcpy(bytes.data(), &block, sizeof block);
     return bytes;

@@ -34,8 +34,8 @@ public:
 };
 
 // Converts the texts to the ANSI code page and cuts each to its field's room in bytes, at a
-// character boundary; the server key (already ANSI) is cut to its room.
-// Throws platform::ConversionError for a text the code page cannot hold.
+// character boundary; the server key (already ANSI) is cut to its room. A character the code
+// page cannot represent is sent as "?", and the log says so.
 TLaunchBlockBytes BuildLaunchBlock(const TLaunchBlockFields& fields);
 
 // Reads a block as a client does. Throws TLaunchBlockError naming the fault for a block of

@@ -52,6 +52,8 @@ void TMiniVerDownloader::Download(std::uint64_t generation, std::string url,
         platform::WriteFileAtomically(folder / kMiniVerFileName, body);
     } catch (const std::exception& e) {
         TLogger::AddLog(std::string("下载微端版本描述文件失败") + ", 原因:" + e.what(), llMessage);
+    } catch (...) {
+        TLogger::AddLog("下载微端版本描述文件失败, 原因:unknown error", llMessage);
     }
 }
 

@@ -31,7 +31,8 @@ std::string Utf8Of(const TShortString<Capacity>& field) {
 }
 
 std::string GetText(const std::string& url, THttpClientKind kind) {
-    return RunOffGuiThread([&] { return HttpGet(url, kind); });
+    return RunOffGuiThread(
+        [&](const std::atomic<bool>& cancel) { return HttpGet(url, kind, &cancel); });
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -178,12 +179,30 @@ bool TServerListRetrieval::FetchServerList(std::string_view label, const std::st
     if (url.empty()) return false;
     try {
         LoadServerInfo(GetText(url, hcBrowser));
-        std::filesystem::create_directories(ResourceFolder(host_.GameDir(), host_.ResourceDir()));
-        return true;
     } catch (const std::exception& e) {
         LogFetchFailure(label, e.what());
         return false;
     }
+    MakeResourceFolder();
+    return true;
+}
+
+// The list is in use once loaded: a resource folder that cannot be made is reported, but
+// neither fails the fetch nor keeps the refresh timer from starting.
+void TServerListRetrieval::MakeResourceFolder() {
+    std::string folder = host_.ResourceDir(), problem;
+    try {
+        const std::filesystem::path path = ResourceFolder(host_.GameDir(), host_.ResourceDir());
+        folder = path.string();
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (!error) return;
+        problem = error.message();
+    } catch (const EUnsafePath& unsafe) {  // a resource folder outside the game folder
+        problem = unsafe.what();
+    }
+    TLogger::AddLog("cannot create the resource folder " + folder + ": " + problem, llError);
+    host_.Print(mtError, "无法创建资源目录：" + folder);
 }
 
 void TServerListRetrieval::LoadServerInfo(std::string_view body) {

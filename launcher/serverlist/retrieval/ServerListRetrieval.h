@@ -66,6 +66,7 @@ private:
     bool FetchRemoteList(const TLauncherConfig& config);
     void TakeListAddresses(const std::string& listUrl, const TLauncherConfig& config);
     void LogFetchFailure(std::string_view label, const std::string& reason);
+    void MakeResourceFolder();
 
     TServerInfo& FServerInfo;
     IServerListHost& host_;

@@ -1,8 +1,10 @@
 // Public. Choosing a server from the skin's tree or combo box: resolving its address,
 // switching the micro-client service to its resource site, loading its version package and
-// opening the login connection. GUI thread only.
+// opening the login connection. GUI thread only; a host name is looked up on a thread of
+// its own while the window keeps handling its events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,12 +40,16 @@ public:
 
 private:
     static bool Usable(const TServerItem* item);
+    // `item` is still an entry of the server list and still the server that was chosen.
+    bool StillListed(const TServerItem& item, const std::string& name,
+                     const std::string& hostName) const;
 
     TServerInfo& FServerInfo;
     IServerListHost& host_;
     TLoginConnection& connection_;
     TMiniVerDownloader& miniVer_;
     TOptions options_;
+    std::uint64_t selections_ = 0;  // counts selections, so a later one overrides
 };
 
 }  // namespace torvane

@@ -1,12 +1,12 @@
 #include "platform/chores/Detached.h"
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/posix/SchedulingPriority.h"
 
 namespace platform {
 namespace {
@@ -16,9 +16,9 @@ namespace {
 [[noreturn]] void ExecDetached(char* const argv[], bool idlePriority, int report) {
     setsid();
     if (idlePriority) {
-        sched_param none{};
-        sched_setscheduler(0, SCHED_IDLE, &none);
-        setpriority(PRIO_PROCESS, 0, 19);
+        posix::UseIdlePriority();
+    } else {
+        posix::UseNormalPriority();
     }
     int null = open("/dev/null", O_RDWR);
     if (null >= 0) {

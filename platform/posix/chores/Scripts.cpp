@@ -41,15 +41,27 @@ std::vector<std::string> KillByNameLines(std::string_view exeName) {
     };
 }
 
+std::vector<std::string> IdleSelfLines() {
+    return {"chrt --idle -p 0 $$ >/dev/null 2>&1; renice -n 19 -p $$ >/dev/null 2>&1"};
+}
+
 std::vector<std::string> RestartLines(const std::filesystem::path& oldExe,
-                                      const std::filesystem::path& newExe) {
-    std::string oldQuoted = ShellQuote(oldExe.string());
-    return {
+                                      const std::filesystem::path& newExe, int deleteAttempts) {
+    const std::string oldQuoted = ShellQuote(oldExe.string());
+    std::vector<std::string> lines{
         "(cd " + ShellQuote(newExe.parent_path().string()) + " && exec " +
             ShellQuote(newExe.string()) + ") </dev/null >/dev/null 2>&1 &",
-        "while [ -e " + oldQuoted + " ]; do rm -f " + oldQuoted + " || sleep 1; done",
-        "rm -f \"$0\"",
     };
+    for (std::string& line : IdleSelfLines()) lines.push_back(std::move(line));
+    lines.insert(
+        lines.end(),
+        {"n=0",
+         "while [ -e " + oldQuoted + " ] && [ $n -lt " + std::to_string(deleteAttempts) +
+             " ]; do rm -f " + oldQuoted + " 2>/dev/null || sleep 1; n=$((n+1)); done",
+         "[ -e " + oldQuoted + " ] && logger -t torvane " +
+             ShellQuote("cannot remove the old launcher " + oldExe.string()) + " 2>/dev/null",
+         "rm -f \"$0\""});
+    return lines;
 }
 
 std::filesystem::path WriteScript(const std::vector<std::string>& lines,
@@ -71,12 +83,15 @@ std::filesystem::path WriteScript(const std::vector<std::string>& lines,
 }
 
 bool StartScriptDetached(const std::filesystem::path& script) {
-    return StartDetached({"/bin/sh", script.string()}, true);
+    return StartDetached({"/bin/sh", script.string()}, false);
 }
 
 void KillSelfScript() {
     try {
-        StartScriptDetached(WriteScript(KillByNameLines(RunningExecutable().filename().string())));
+        std::vector<std::string> lines = IdleSelfLines();
+        for (std::string& line : KillByNameLines(RunningExecutable().filename().string()))
+            lines.push_back(std::move(line));
+        StartScriptDetached(WriteScript(lines));
     } catch (const std::exception&) {
         // Nothing else can be done for a launcher that is ending anyway.
     }

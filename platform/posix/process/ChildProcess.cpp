@@ -1,7 +1,7 @@
 #include "platform/process/ChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,39 +9,25 @@
 #include <cerrno>
 #include <fstream>
 
-extern char** environ;
+#include "platform/posix/SchedulingPriority.h"
 
 namespace platform {
 namespace {
 
-// Owns the spawn attribute objects for the length of one start.
-class SpawnSettings {
-public:
-    explicit SpawnSettings(const std::filesystem::path& workingDir) {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-        if (!workingDir.empty()) {
-            error = posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-        }
-        sigset_t none, defaults;
-        sigemptyset(&none);
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnSettings() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    int error = 0;
-};
+// Child side, between fork and exec: only async-signal-safe calls, since the launcher has
+// other threads. A failed step writes its errno into `report`, which a successful exec
+// closes unwritten.
+[[noreturn]] void ExecChild(char* const argv[], const char* workingDir, int report) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    posix::UseNormalPriority();
+    if (workingDir == nullptr || chdir(workingDir) == 0) execvp(argv[0], argv);
+    const int error = errno;
+    (void)!write(report, &error, sizeof error);
+    _exit(127);
+}
 
 }  // namespace
 
@@ -51,12 +37,28 @@ ProcessStart StartProcess(const std::vector<std::string>& argv,
     std::vector<char*> words;
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
-    SpawnSettings settings(workingDir);
-    if (settings.error != 0) return {-1, settings.error};
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, words[0], &settings.actions, &settings.attributes,
-                                   words.data(), environ);
-    if (error != 0) return {-1, error};
+    const char* dir = workingDir.empty() ? nullptr : workingDir.c_str();
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return {-1, errno};
+    const pid_t pid = fork();
+    if (pid == 0) ExecChild(words.data(), dir, report[1]);
+    const int forkError = errno;
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        return {-1, forkError};
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got > 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return {-1, error};
+    }
     return {pid, 0};
 }
 

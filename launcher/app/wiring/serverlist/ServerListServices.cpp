@@ -43,13 +43,13 @@ void TServerListServices::BindHooks() {
 }
 
 void TServerListServices::Bind(TMainFormBindings& bindings) {
-    bindings.treeMouseDown = [this](QTreeWidgetItem* node) {
+    bindings.treeMouseDown = app_.Reporting([this](QTreeWidgetItem* node) {
         selection.TreeMouseDown(node != nullptr, ServerOfNode(node));
-    };
-    bindings.serverComboboxChange = [this](int index) {
+    });
+    bindings.serverComboboxChange = app_.Reporting([this](int index) {
         QWidget* box = app_.MainForm() ? ServerCombobox(*app_.MainForm()) : nullptr;
         selection.ServerComboboxChange(box ? ServerOfComboEntry(*box, index) : nullptr);
-    };
+    });
     bindings.serverActive = [](QTreeWidgetItem* node) {
         const TServerItem* server = ServerOfNode(node);
         return server != nullptr && server->Active;
