@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <QApplication>
-#include <QMessageBox>
 #include <cerrno>
 #include <charconv>
 
@@ -13,6 +12,7 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/log/Log.h"
+#include "launcher/ui/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/chores/Url.h"
 
@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kImageKeyResourceName = "Config";
 constexpr char kCloseQuestion[] = "确定关闭登录器吗？";
+constexpr char kNoBrowser[] = "无法打开网页：没有可用的浏览器";
+constexpr char kRefusedAddress[] = "无法打开此网址：";
 
 bool ClientHasEnded(pid_t pid) {
     int status = 0;
@@ -46,9 +48,7 @@ TuClientApp::TuClientApp()
     connect(&FTimer, &QTimer::timeout, this, &TuClientApp::CheckVerTimer);
     FServerListTimer.setInterval(60000);
     connect(&FServerListTimer, &QTimer::timeout, this, [this] { Call(hooks.refreshServerList); });
-    confirm = [](const QString& text, const QString& caption) {
-        return QMessageBox::question(nullptr, caption, text) == QMessageBox::Yes;
-    };
+    confirm = [](const QString& text, const QString& caption) { return AskYesNo(caption, text); };
     openUrl = [](const std::string& url) { return platform::OpenURL(url); };
 }
 
@@ -184,7 +184,13 @@ void TuClientApp::CloseLauncher() {
 
 void TuClientApp::OpenURL(const std::string& url) {
     RunReported([&] {
-        if (!openUrl(url)) TLogger::AddLog("cannot open the web address " + url, llWarning);
+        if (platform::WebAddress(url).empty()) {
+            TLogger::AddLog("refused web address " + url, llWarning);
+            Print(mtError, kRefusedAddress + url);
+        } else if (!openUrl(url)) {
+            TLogger::AddLog("no browser could be started for " + url, llWarning);
+            Print(mtError, kNoBrowser);
+        }
     });
 }
 

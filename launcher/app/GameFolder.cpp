@@ -1,12 +1,11 @@
 #include "launcher/app/GameFolder.h"
 
-#include <QMessageBox>
-
 #include "launcher/app/ClientApp.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/DirChooseForm.h"
+#include "launcher/ui/MessageBoxes.h"
 #include "platform/Paths.h"
 
 namespace torvane {
@@ -35,7 +34,7 @@ auto ApplyWith(TuClientApp* controller) {
         }
         if (!result.accepted) {
             if (controller != nullptr) controller->Print(mtError, kNotAGameFolder);
-            QMessageBox::warning(nullptr, "提示", QString::fromUtf8(kNotAGameFolderHelp));
+            ShowMessageBox(QMessageBox::Warning, "提示", QString::fromUtf8(kNotAGameFolderHelp));
             return false;
         }
         LauncherState().GameDir = result.gameDir;

@@ -2,11 +2,12 @@
 
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/ClientSettings.h"
+#include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/ui/MainForm.h"
-#include "launcher/ui/SkinControls.h"
 #include "launcher/update/HttpClient.h"
 #include "platform/Paths.h"
 
@@ -24,6 +25,9 @@ TLauncherServices::TLauncherServices(TuClientApp& controller, TOptions options)
     resManager.m_GameDir = LauncherState().GameDir;
     LauncherState().ClientRunner = ReadConfig().ClientRunner.Utf8();
     serverList_.BindHooks();
+    launch_.onSettingsSaved = [this] {
+        if (TMainForm* form = controller_.MainForm()) ShowClientSettings(*form, LauncherState());
+    };
     controller_.hooks.startupCheck = [this] { StartUpdateFlow(); };
     controller_.hooks.relayToClients = [this](const std::string& report) {
         resManager.BoardCastIdent(KERNEL_MONITOR_SPEED_ABNORMAL, report);
@@ -64,14 +68,17 @@ TServerListServices::TOptions TLauncherServices::ServerListOptions() {
 
 void TLauncherServices::Bind(TMainFormBindings& bindings) {
     serverList_.Bind(bindings);
-    bindings.fplOnChange = controller_.Reporting([this](int) {
-        if (TMainForm* form = controller_.MainForm()) {
-            for (TuFplCombobox* box : form->findChildren<TuFplCombobox*>())
-                FPLOnChange(LauncherState(), box->currentText().toStdString());
-        }
+    // The main window's boxes change the saved client settings, as the dialog does.
+    bindings.fplOnChange = controller_.Reporting([this](int index) {
+        const auto table = ResolutionTable();
+        if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return;
+        FPLOnChange(LauncherState(), table[static_cast<std::size_t>(index)].text);
+        launch_.SaveClientSettings();
     });
-    bindings.winCheckboxOnClick =
-        controller_.Reporting([](bool checked) { WinCheckboxOnClick(LauncherState(), checked); });
+    bindings.winCheckboxOnClick = controller_.Reporting([this](bool checked) {
+        WinCheckboxOnClick(LauncherState(), checked);
+        launch_.SaveClientSettings();
+    });
 }
 
 void TLauncherServices::StartUpdateFlow() {

@@ -108,7 +108,7 @@ int RunWindows(TReportingApplication& app, TuClientApp& controller, TSingleInsta
         platform::AuthorizeFirewall(kFirewallName, platform::ExecutablePath());
     }
     TLauncherServices services(controller);
-    TMainForm form(platform::GetColorDepth() == 32);
+    TMainForm form(platform::GetColorDepth() == 32, platform::HasTranslucentWindows());
     TMainFormBindings bindings = controller.Bindings();
     services.Bind(bindings);
     LoadSkin(form, bindings);

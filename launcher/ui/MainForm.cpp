@@ -1,5 +1,6 @@
 #include "launcher/ui/MainForm.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -39,12 +40,15 @@ void TuForm::mousePressEvent(QMouseEvent*) {
     DragOwningWindow(this);
 }
 
-TMainForm::TMainForm(bool trueColour, QWidget* parent) : TuForm(parent), trueColour_(trueColour) {
+TMainForm::TMainForm(bool trueColour, bool translucentWindows, QWidget* parent)
+    : TuForm(parent),
+      trueColour_(trueColour),
+      translucentWindows_(trueColour && translucentWindows) {
     setWindowFlag(Qt::FramelessWindowHint);
     setWindowTitle("MainForm");
     resize(kDesignWidth, kDesignHeight);
     background_ = palette().color(QPalette::Button);
-    if (trueColour_) setAttribute(Qt::WA_TranslucentBackground);
+    if (translucentWindows_) setAttribute(Qt::WA_TranslucentBackground);
 }
 
 std::string TMainForm::LoadFromSkinData(std::span<const std::uint8_t> data,
@@ -77,6 +81,7 @@ void TMainForm::LoadFromSkinFiles(const TSkinFiles& files, const TMainFormBindin
         skinProblems.push_back("skin has no description");
     }
     WireControls(bindings);
+    ShapeToPictures();
     setUpdatesEnabled(true);
     SkinLoaded = true;
     show();
@@ -109,7 +114,25 @@ void TMainForm::BuildControls(const TSkinDescription& description, const TSkinFi
 }
 
 bool TMainForm::PaintsTranslucent() const {
-    return trueColour_ && seeThrough_;
+    return translucentWindows_ && seeThrough_;
+}
+
+// Without a compositing manager the window system shows a see-through pixel of an ARGB
+// window as black; the shape keeps those pixels out of the window altogether.
+void TMainForm::ShapeToPictures() {
+    if (!PaintsTranslucent()) return;
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    bool painted = false;
+    for (TuImage* image : Controls<TuImage>(this)) {
+        if (!image->paintedByForm || image->Picture().isNull()) continue;
+        painter.drawPixmap(image->pos(), image->Picture());
+        painted = true;
+    }
+    painter.end();
+    if (!painted) return;
+    setMask(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 void TMainForm::WireControls(const TMainFormBindings& b) {
@@ -144,14 +167,18 @@ void TMainForm::WireControls(const TMainFormBindings& b) {
         if (dynamic_cast<TuFplCombobox*>(box) != nullptr) continue;
         box->clear();
         if (b.serverComboboxChange)
-            connect(box, &QComboBox::currentIndexChanged, box, b.serverComboboxChange);
+            connect(box, &QComboBox::activated, box, b.serverComboboxChange);
     }
+    if (trueColour_ && seeThrough_) WireSettingsBoxes(b);
     if (!PaintsTranslucent()) return;
     for (TuImage* image : Controls<TuImage>(this)) {
         if (!image->isVisibleTo(this)) continue;
         image->hide();
         image->paintedByForm = true;
     }
+}
+
+void TMainForm::WireSettingsBoxes(const TMainFormBindings& b) {
     for (TuFplCombobox* box : Controls<TuFplCombobox>(this)) {
         if (b.fplOnChange) connect(box, &QComboBox::currentIndexChanged, box, b.fplOnChange);
     }

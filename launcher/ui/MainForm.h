@@ -43,9 +43,14 @@ protected:
 
 class TMainForm : public TuForm {
 public:
-    // `trueColour`: the screen runs at 32 bits per pixel, so pictures may be painted with
-    // per-pixel alpha into a see-through background.
-    explicit TMainForm(bool trueColour, QWidget* parent = nullptr);
+    // `trueColour`: the screen runs at 32 bits per pixel; the resolution and window-mode
+    // boxes are then bound. `translucentWindows`: the window system gives top-level windows
+    // per-pixel alpha, so pictures may be painted into a see-through background (only on a
+    // true-colour screen). The window is cut to its pictures' shape, so see-through corners
+    // stay see-through without a compositing manager too.
+    TMainForm(bool trueColour, bool translucentWindows, QWidget* parent = nullptr);
+    explicit TMainForm(bool trueColour, QWidget* parent = nullptr)
+        : TMainForm(trueColour, trueColour, parent) {}
 
     // Builds the window from decoded skin files (description and pictures), then wires the
     // controls. A broken skin leaves what was read; wiring and showing happen regardless.
@@ -71,9 +76,12 @@ private:
     void ApplyForm(const TSkinEntry& form);
     void BuildControls(const TSkinDescription& description, const TSkinFiles& files);
     void WireControls(const TMainFormBindings& bindings);
+    void WireSettingsBoxes(const TMainFormBindings& bindings);
     bool PaintsTranslucent() const;
+    void ShapeToPictures();
 
     bool trueColour_;
+    bool translucentWindows_;
     bool seeThrough_ = true;
     QColor background_;
 };

@@ -11,9 +11,13 @@
 #include <QWindow>
 
 #include "launcher/log/Log.h"
+#include "launcher/ui/NewsPage.h"
 
 namespace torvane {
 namespace {
+
+constexpr int kNewsTimeoutMs = 15000;
+constexpr qint64 kNewsPageLimit = 4 * 1024 * 1024;
 
 QColor ToQColor(std::uint32_t argb) {
     return QColor::fromRgba(argb);
@@ -38,9 +42,15 @@ private:
 void ApplyColours(QWidget* control, const TSkinEntry& entry) {
     QPalette palette = control->palette();
     if (auto colour = entry.Color("Color")) {
-        palette.setColor(QPalette::Base, ToQColor(*colour));
-        palette.setColor(QPalette::Window, ToQColor(*colour));
-        palette.setColor(QPalette::Button, ToQColor(*colour));
+        const QColor base = ToQColor(*colour);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Window, base);
+        palette.setColor(QPalette::Button, base);
+        // The selected row keeps its text colour (green, red, yellow or the skin's) on a
+        // shade of the skin's own colour, never on the system's blue.
+        const QColor selected = base.lightness() < 128 ? base.lighter(160) : base.darker(130);
+        palette.setColor(QPalette::Highlight, selected);
+        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
         control->setAutoFillBackground(true);
     }
     control->setPalette(palette);
@@ -194,9 +204,19 @@ void TuWebBrowser::Navigate(const std::string& url) {
     QUrl address(QString::fromStdString(url));
     if (address.scheme() != "http" && address.scheme() != "https") return;
     auto* network = new QNetworkAccessManager(this);
-    QNetworkReply* reply = network->get(QNetworkRequest(address));
+    QNetworkRequest request(address);
+    request.setTransferTimeout(kNewsTimeoutMs);
+    QNetworkReply* reply = network->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kNewsPageLimit) reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, network] {
-        if (reply->error() == QNetworkReply::NoError) setHtml(QString::fromUtf8(reply->readAll()));
+        if (reply->error() == QNetworkReply::NoError) {
+            setHtml(DecodePage(reply->readAll(), reply->rawHeader("Content-Type")));
+        } else {
+            TLogger::AddLog("news page: " + reply->errorString().toStdString(), llWarning);
+            setPlainText(QString::fromUtf8(kNewsUnavailable));
+        }
         reply->deleteLater();
         network->deleteLater();
     });
@@ -300,6 +320,9 @@ TuServerCombobox::TuServerCombobox(QWidget* parent) : QComboBox(parent) {}
 
 void TuServerCombobox::ApplySkin(const TSkinEntry& entry, const TSkinFiles&) {
     ApplyColours(this, entry);
+    // The drop-down list is a window of its own, which takes no colours from the box.
+    view()->setPalette(palette());
+    view()->window()->setPalette(palette());
 }
 
 TuWindowCheckBox::TuWindowCheckBox(QWidget* parent) : QCheckBox(parent) {

@@ -101,7 +101,8 @@ class TuWebBrowser : public QTextBrowser, public ISkinControl {
 public:
     explicit TuWebBrowser(QWidget* parent = nullptr);
     void ApplySkin(const TSkinEntry& entry, const TSkinFiles& files) override;
-    // Fetches an http(s) page and shows it; other addresses are ignored.
+    // Fetches an http(s) page and shows it, decoded by its character set; a page that cannot
+    // be had shows a short message. Other addresses are ignored.
     void Navigate(const std::string& url);
 };
 

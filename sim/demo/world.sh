@@ -11,7 +11,8 @@
 # companion, or kill the ids in WORLD_DIR/pids).
 #
 # Addresses (all loopback; override with the environment variables of the same name):
-#   DEMO_SITE    127.0.0.1:18480   site: server list, forwarding configuration, micro-client
+#   DEMO_SITE    127.0.0.1:18480   site: server list, news page, forwarding configuration,
+#                                  micro-client
 #   DEMO_LOGIN   127.0.0.62:7000   login server simulator (second group connects directly)
 #   DEMO_NODE    127.0.0.60        forwarding node (port 300) and configuration server (511)
 #   DEMO_FORWARD 127.0.0.61:7000   where the forwarding library listens for the first group
@@ -76,6 +77,22 @@ s3=网通专区|网通一区|N1|${login_addr%:*}|${login_addr#*:}|0||
 EOF
 iconv -f UTF-8 -t GBK "$world/serverinfo.utf8" > "$world/site/serverinfo.txt"
 
+# --- the news page the launcher shows (GBK, named in its meta element) -------------------
+mkdir -p "$world/site/news"
+cat > "$world/news.utf8" <<EOF
+<html><head><meta http-equiv="Content-Type" content="text/html; charset=gbk">
+<title>龙城传奇 · 新闻</title></head>
+<body>
+<h3>龙城传奇新区今日开放</h3>
+<p>电信专区「龙城二区」于今晚八点开放，首周经验加倍，欢迎新老玩家前来体验。</p>
+<h3>微端上线</h3>
+<p>「龙城一区」支持微端：无需下载完整客户端，进入游戏后按需获取地图、图片与声音。</p>
+<h3>账号安全提示</h3>
+<p>请勿向他人透露密码。忘记密码时，可在登录器中点击「找回密码」。</p>
+</body></html>
+EOF
+iconv -f UTF-8 -t GBK "$world/news.utf8" > "$world/site/news/index.html"
+
 # --- what the stand-in game client asks for once the launcher starts it ------------------
 {
   for i in $(seq 0 29); do echo "image Data\\Hum.wzl $i"; done
@@ -101,7 +118,7 @@ sed -e 's/^Title = .*/Title = 龙城传奇/' \
     -e "s|^HomePage = .*|HomePage = $site_url/|" \
     -e "s|^PayPage = .*|PayPage = $site_url/|" \
     -e "s|^ContactPage = .*|ContactPage = $site_url/|" \
-    -e "s|^NewsPage = .*|NewsPage = $site_url/|" \
+    -e "s|^NewsPage = .*|NewsPage = $site_url/news/|" \
     "$root/tools/pack/examples/launcher-settings.ini" > "$world/settings.ini"
 "$build/tools/pack/torvane-pack" --settings "$world/settings.ini" \
     --launcher "$build/launcher/app/torvane" --out "$world/game/torvane" \

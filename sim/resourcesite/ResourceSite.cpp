@@ -15,6 +15,7 @@ struct ResourceSite::Answer {
     int Status = 200;
     std::string Body;
     bool Truncate = false;
+    std::string ContentType = "application/octet-stream";
 };
 
 namespace {
@@ -31,6 +32,12 @@ std::filesystem::path LocalPath(const std::filesystem::path& root, const std::st
     for (const auto& part : relative)
         if (part == "..") return {};
     return root / relative;
+}
+
+// Pages are served as HTML; the character set is left to the page's own meta element.
+std::string ContentTypeOf(const std::filesystem::path& file) {
+    const std::string extension = file.extension().string();
+    return extension == ".html" || extension == ".htm" ? "text/html" : "application/octet-stream";
 }
 
 std::string ReadWhole(const std::filesystem::path& file) {
@@ -66,8 +73,9 @@ ResourceSite::Answer ResourceSite::Serve(const std::string& urlPath,
     if (seen <= faults.FailFirst) return {faults.FailStatus, "fault", false};
     std::filesystem::path file = LocalPath(root_, urlPath);
     std::error_code error;
+    if (!file.empty() && std::filesystem::is_directory(file, error)) file /= "index.html";
     if (file.empty() || !std::filesystem::is_regular_file(file, error)) return {404, "", false};
-    Answer answer{200, ReadWhole(file), faults.Truncate};
+    Answer answer{200, ReadWhole(file), faults.Truncate, ContentTypeOf(file)};
     if (faults.Garbage)
         for (std::size_t i = 0; i < answer.Body.size(); ++i)
             answer.Body[i] = static_cast<char>(i * 31 + 7);
@@ -99,11 +107,11 @@ void ResourceSite::Start(const std::string& host, int port) {
             Serve(request.path, {request.headers.begin(), request.headers.end()}));
         response.status = answer->Status;
         if (!answer->Truncate) {
-            response.set_content(answer->Body, "application/octet-stream");
+            response.set_content(answer->Body, answer->ContentType);
             return;
         }
         response.set_content_provider(
-            answer->Body.size(), "application/octet-stream",
+            answer->Body.size(), answer->ContentType,
             [answer](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                 const std::size_t half = answer->Body.size() / 2;
                 if (offset < half) sink.write(answer->Body.data() + offset, half - offset);

@@ -1,6 +1,7 @@
 #pragma once
 // Public (simulators and tests). An HTTP server on loopback that serves the files of one
-// folder, as an operator's resource site does, and can be told to misbehave.
+// folder, as an operator's resource site does (a folder's address serves its index.html,
+// and .html files go out as text/html), and can be told to misbehave.
 // Thread-safe: every member may be called from any thread.
 
 #include <chrono>

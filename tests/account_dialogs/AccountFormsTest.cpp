@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 
 #include "launcher/account/UserEntry.h"
 #include "launcher/account/connection/AccountRequests.h"
+#include "launcher/account/connection/AnsiText.h"
+#include "launcher/account/dialogs/AccountDialogs.h"
 #include "launcher/account/dialogs/FRMChangePWD.h"
 #include "launcher/account/dialogs/FrmNewAccount.h"
 #include "launcher/account/dialogs/frmGetBackPwd.h"
@@ -45,6 +49,20 @@ void Fill(std::initializer_list<TFill> fills) {
     for (const TFill& f : fills) f.edit->setText(f.text);
 }
 
+// What the player's typing or pasting leaves in the field.
+QString Typed(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    edit->insert(text);
+    return edit->text();
+}
+
+// The field takes `limit` characters and refuses one more whole.
+void ExpectLimit(QLineEdit* edit, int limit) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    EXPECT_EQ(Typed(edit, QString(limit, 'a')), QString(limit, 'a'));
+    EXPECT_EQ(Typed(edit, QString(limit + 1, 'a')), "");
+}
+
 TEST_F(AccountForms, RegistrationFieldsHaveTheirLimitsAndMasks) {
     TFrmNewAccount form(requests, prompts, clock.Clock());
     EXPECT_EQ(form.windowTitle(), "注册新帐号");
@@ -62,13 +80,44 @@ TEST_F(AccountForms, RegistrationFieldsHaveTheirLimitsAndMasks) {
                  {form.EditPoer, 10, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edit->objectName().toStdString());
-        EXPECT_EQ(c.edit->maxLength(), c.limit);
+        if (c.edit->isEnabled()) ExpectLimit(c.edit, std::min(c.limit, 40));
         EXPECT_EQ(c.edit->echoMode() == QLineEdit::Password, c.masked);
         EXPECT_FALSE(c.edit->hasFrame());
         EXPECT_FALSE(c.edit->toolTip().isEmpty());
     }
     EXPECT_FALSE(form.EditPoer->isEnabled());
     EXPECT_EQ(form.EditPoer->text(), "0123456");
+}
+
+TEST_F(AccountForms, RegistrationFieldsTakeExactlyWhatTheRecordCarries) {
+    TFrmNewAccount form(requests, prompts, clock.Clock());
+    const struct {
+        QLineEdit* edit;
+        QString text;
+        bool taken;
+    } cases[] = {
+        {form.EditPassword, "abcdefghijklmnopqrstu", false},  // a pasted 21 are not cut to 10
+        {form.EditYourName, "张三李四王五赵六孙七", true},    // 10 characters in 20 bytes
+        {form.EditAnswer1, "一二三四五六", true},             // 12 bytes
+        {form.EditAnswer1, "一二三四五六七", false},          // 14 bytes, 7 characters
+        {form.EditAnswer2, "一二三四五六七", false},
+        {form.EditEMail, QString(40, 'm'), true},
+        {form.EditEMail, QString(41, 'm'), false},
+        {form.EditAccount, "ab😀", false},  // the code page has no such character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Typed(c.edit, c.text), c.taken ? c.text : "");
+    }
+    Typed(form.EditAccount, "player");
+    Typed(form.EditPassword, "secret");
+    Typed(form.EditConfirm, "secret");
+    Typed(form.EditYourName, "张三李四王五赵六孙七");
+    Typed(form.EditAnswer1, "一二三四五六");
+    form.ButtonOKClick();
+    ASSERT_EQ(requests.registered.size(), 1u);
+    EXPECT_EQ(FromAnsiReplacing(requests.registered[0].sUserName.Text()), "张三李四王五赵六孙七");
+    EXPECT_EQ(FromAnsiReplacing(requests.registered[0].sAnswer.Text()), "一二三四五六");
 }
 
 TEST_F(AccountForms, RegistrationResetKeepsOnlyTheExampleBirthday) {
@@ -133,7 +182,7 @@ TEST_F(AccountForms, ChangePasswordValidatesThenFocuses) {
     EXPECT_EQ(form.size(), QSize(268, 177));
     for (QLineEdit* e :
          {form.EditAccount, form.EditPassword, form.EditNewPassword, form.EditConfirm}) {
-        EXPECT_EQ(e->maxLength(), 10);
+        ExpectLimit(e, 10);
     }
     test::ShowActive(form);
     const struct {
@@ -186,9 +235,52 @@ TEST_F(AccountForms, GetBackPasswordFieldsAndStart) {
                                                  {form.EditQuiz1, 20},   {form.EditAnswer1, 12},
                                                  {form.EditQuiz2, 20},   {form.EditAnswer2, 12},
                                                  {form.EditPassword, 10}};
-    for (const auto& [edit, limit] : limits) EXPECT_EQ(edit->maxLength(), limit);
+    for (const auto& [edit, limit] : limits) {
+        if (!edit->isReadOnly()) ExpectLimit(edit, limit);
+    }
     EXPECT_TRUE(form.EditPassword->isReadOnly());
     EXPECT_TRUE(form.ButtonOK->isEnabled());
+}
+
+TEST_F(AccountForms, TheRecoveredPasswordFieldLooksReadOnly) {
+    TfrmGetBackPwd form(requests, prompts, clock.Clock());
+    test::ShowActive(form);
+    const QColor readOnly = form.EditPassword->grab().toImage().pixelColor(3, 3);
+    const QColor editable = form.EditAccount->grab().toImage().pixelColor(3, 3);
+    EXPECT_NE(readOnly, editable);
+    EXPECT_EQ(form.EditPassword->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(AccountForms, ChangeAndRecoverOpenCleanAndEnabledEveryTime) {
+    TAccountDialogs dialogs(requests, &prompts, clock.Clock());
+    TFRMChangePWD& change = dialogs.FRMChangePWD();
+    TfrmGetBackPwd& recover = dialogs.frmGetBackPwd();
+    Fill({{change.EditAccount, "acct"},
+          {change.EditPassword, "old"},
+          {change.EditNewPassword, "newpw"},
+          {change.EditConfirm, "newpw"}});
+    change.ButtonOKClick();
+    recover.EditPassword->setText("recovered");
+    recover.ButtonOK->setEnabled(false);
+    ASSERT_FALSE(change.ButtonOK->isEnabled());
+    std::vector<QString> seen;
+    const TPlaceDialog inspect = [&](QWidget& dialog) {
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) seen.push_back(edit->text());
+        EXPECT_TRUE(dialog.findChild<QPushButton*>("ButtonOK")->isEnabled());
+        QTimer::singleShot(0, &dialog, [&dialog] { dynamic_cast<QDialog&>(dialog).reject(); });
+    };
+    dialogs.ShowChangePassword(inspect);
+    dialogs.ShowGetBackPassword(inspect);
+    EXPECT_EQ(seen, std::vector<QString>(11, ""));
+    change.ButtonOKClick();  // the quick-repeat guard stays
+    EXPECT_EQ(prompts.LastText(), "请稍候再点确定！！！");
+}
+
+TEST_F(AccountForms, ChangePasswordLabelsItsConfirmation) {
+    TFRMChangePWD form(requests, prompts, clock.Clock());
+    QStringList labels;
+    for (QLabel* label : form.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_EQ(labels, (QStringList{"游戏帐号", "原来密码", "新的密码", "确认密码"}));
 }
 
 TEST_F(AccountForms, GetBackPasswordValidates) {

@@ -209,6 +209,20 @@ TEST_F(ControllerTest, OpenUrlHandsTheAddressToTheOpener) {
     EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1/home"});
 }
 
+TEST_F(ControllerTest, AnAddressThatCannotBeOpenedIsReportedInTheStatusLine) {
+    TuClientApp app;
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[S]\nClass=TuInfLable\n"), app.Bindings());
+    app.SetMainForm(&form);
+    app.openUrl = [](const std::string&) { return false; };
+    auto* status = dynamic_cast<TuInfLable*>(form.findChild<QWidget*>("S"));
+    app.OpenURL("www.example.com");
+    EXPECT_EQ(status->text(), "无法打开网页：没有可用的浏览器");
+    app.OpenURL("file:///etc/passwd");
+    EXPECT_EQ(status->text(), "无法打开此网址：file:///etc/passwd");
+    app.SetMainForm(nullptr);
+}
+
 TEST_F(ControllerTest, DialogsAreCentredOverTheMainWindow) {
     EXPECT_EQ(CentreOver(QRect(100, 50, 867, 461), QSize(400, 300)), QPoint(333, 130));
     EXPECT_EQ(CentreOver(QRect(0, 0, 300, 200), QSize(401, 301)), QPoint(-50, -50));

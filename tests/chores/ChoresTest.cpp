@@ -68,28 +68,70 @@ TEST(GetShellFolder, ReadsTheDesktopFromUserDirs) {
     setenv("HOME", oldHome.c_str(), 1);
 }
 
-TEST(OpenURL, HandsTheAddressOverAsOneArgument) {
-    TempFolder folder;
-    std::filesystem::path opener = folder / "opener";
-    std::filesystem::path marker = folder / "opened";
+// A stand-in browser that writes the address it was given into `marker` (complete once seen).
+void WriteOpener(const std::filesystem::path& opener, const std::filesystem::path& marker) {
     WriteFile(opener, "#!/bin/sh\nprintf %s \"$1\" > " + ShellQuote(marker.string() + ".tmp") +
                           "\nmv " + ShellQuote(marker.string() + ".tmp") + " " +
                           ShellQuote(marker.string()) + "\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+}
+
+TEST(OpenURL, HandsTheAddressOverAsOneArgument) {
+    TempFolder folder;
+    std::filesystem::path opener = folder / "opener";
+    std::filesystem::path marker = folder / "opened";
+    WriteOpener(opener, marker);
     const std::string url = "http://127.0.0.1/a b?x='1';$(touch pwned)";
 
-    EXPECT_TRUE(OpenURL(url, opener.string()));
+    EXPECT_TRUE(OpenURL(url, {opener.string()}));
 
     ASSERT_TRUE(WaitForFile(marker));
     EXPECT_EQ(ReadFile(marker), url);
 }
 
 TEST(OpenURL, RefusesAddressesThatAreNotWebPagesAndMissingOpeners) {
-    for (const char* url : {"file:///etc/passwd", "javascript:x", "", "/usr/bin/xterm"}) {
-        EXPECT_FALSE(OpenURL(url, "/bin/true")) << url;
+    for (const char* url : {"file:///etc/passwd", "javascript:x", "", "/usr/bin/xterm",
+                            "mailto:a@example.com", "  ", "-x.example.com"}) {
+        EXPECT_FALSE(OpenURL(url, {"/bin/true"})) << url;
     }
-    EXPECT_TRUE(OpenURL("HTTPS://127.0.0.1/", "/bin/true"));
-    EXPECT_FALSE(OpenURL("http://127.0.0.1/", "/nonexistent/opener"));
+    EXPECT_TRUE(OpenURL("HTTPS://127.0.0.1/", {"/bin/true"}));
+    EXPECT_FALSE(OpenURL("http://127.0.0.1/", {"/nonexistent/opener"}));
+}
+
+TEST(OpenURL, AnAddressWithoutSchemeIsAWebPage) {
+    struct Case {
+        const char* given;
+        const char* opened;
+    };
+    for (const Case& c : {Case{"www.example.com", "http://www.example.com"},
+                          Case{" example.com:8080/news ", "http://example.com:8080/news"},
+                          Case{"localhost:18480/", "http://localhost:18480/"},
+                          Case{"Https://example.com/", "Https://example.com/"}}) {
+        EXPECT_EQ(WebAddress(c.given), c.opened) << c.given;
+    }
+}
+
+TEST(OpenURL, TriesTheNextBrowserWhenOneCannotBeStarted) {
+    TempFolder folder;
+    std::filesystem::path opener = folder / "browser";
+    std::filesystem::path marker = folder / "opened";
+    WriteOpener(opener, marker);
+
+    EXPECT_TRUE(OpenURL("www.example.com", {"/nonexistent/xdg-open", opener.string()}));
+
+    ASSERT_TRUE(WaitForFile(marker));
+    EXPECT_EQ(ReadFile(marker), "http://www.example.com");
+}
+
+TEST(OpenURL, BrowsersAreTheDesktopsThenTheDebianAlternativesThenBrowserVariable) {
+    const char* old = std::getenv("BROWSER");
+    const std::string saved = old ? old : "";
+    setenv("BROWSER", "firefox: lynx", 1);
+    EXPECT_EQ(BrowserCommands(), (std::vector<std::string>{"xdg-open", "sensible-browser",
+                                                           "x-www-browser", "firefox", "lynx"}));
+    unsetenv("BROWSER");
+    EXPECT_EQ(BrowserCommands().size(), 3u);
+    if (old) setenv("BROWSER", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 
 #include "launcher/app/ClientApp.h"
@@ -22,6 +20,7 @@
 #include "launcher/core/uEDCode.h"
 #include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
+#include "tests/e2e/DemoWorld.h"
 #include "tests/e2e/PlayerSteps.h"
 #include "tests/ui/QtTestApp.h"
 #include "tests/usocket/EventLoopWait.h"
@@ -31,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ClientEnded;
+using test::DemoWorld;
 using test::ReadWholeFile;
 using test::RunEventsUntil;
 using test::WaitForClientFile;
@@ -42,35 +42,6 @@ constexpr char kLogin[] = "127.0.0.82:7000";
 constexpr char kNode[] = "127.0.0.80";
 constexpr char kForward[] = "127.0.0.81:7000";
 
-// The world's simulators, started by the demo's world builder and stopped on destruction.
-class DemoWorld {
-public:
-    DemoWorld() : dir_(fs::temp_directory_path() / ("torvane-e2e-" + std::to_string(getpid()))) {
-        const std::string command = std::string("DEMO_SITE=") + kSite + " DEMO_LOGIN=" + kLogin +
-                                    " DEMO_NODE=" + kNode + " DEMO_FORWARD=" + kForward + " " +
-                                    TORVANE_SOURCE_DIR "/sim/demo/world.sh " TORVANE_BINARY_DIR
-                                                       " " +
-                                    dir_.string() + " >" + (dir_.string() + ".log") + " 2>&1";
-        ready_ = std::system(command.c_str()) == 0;
-    }
-    ~DemoWorld() {
-        std::ifstream pids(dir_ / "pids");
-        pid_t pid = 0;
-        for (std::string name; pids >> pid >> name;) kill(pid, SIGTERM);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-        fs::remove(dir_.string() + ".log", ignored);
-    }
-    bool Ready() const { return ready_; }
-    std::string Log() const { return ReadWholeFile(dir_.string() + ".log"); }
-    const fs::path& Dir() const { return dir_; }
-    bool Forwarding() const { return Log().find("forwarding on") != std::string::npos; }
-
-private:
-    fs::path dir_;
-    bool ready_ = false;
-};
-
 // A symbol of the started forwarding library, or nullptr.
 template <class Function>
 Function ForwardingExport(TuClientApp& app, const char* name) {
@@ -80,7 +51,7 @@ Function ForwardingExport(TuClientApp& app, const char* name) {
 
 TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     test::TestApp();
-    DemoWorld world;
+    DemoWorld world("e2e", {kSite, kLogin, kNode, kForward});
     ASSERT_TRUE(world.Ready()) << "the demo world did not start:\n" << world.Log();
     const bool forwarding = world.Forwarding();
     const fs::path game = world.Dir() / "game";

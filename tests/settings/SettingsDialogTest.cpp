@@ -41,23 +41,31 @@ TEST_F(GameSettingDialogTest, WithoutDisplayModesOffersTheTwoDefaults) {
     EXPECT_FALSE(ScreenDisplayModeTexts().empty());
 }
 
-TEST_F(GameSettingDialogTest, LoadConfigSelectsTheResolutionOrFallsBack) {
+// The dialog shows the resolution the client will start with, also one the display does not
+// list (the launch, the main window and the dialog go by the same settings).
+TEST_F(GameSettingDialogTest, LoadConfigSelectsTheResolutionTheClientStartsWith) {
     struct Case {
         int width, height;
         std::vector<std::string> modes;
-        const char* selected;
+        QStringList listed;
     };
     const Case cases[] = {
-        {1280, 720, kModes, "1280x720"},
-        {1366, 768, kModes, "1024x768"},
-        {1366, 768, {"1280x720", "1920x1080"}, "1280x720"},
+        {1280, 720, kModes, {"800x600", "1024x768", "1280x720"}},
+        {1366, 768, kModes, {"800x600", "1024x768", "1280x720", "1366x768"}},
+        {900, 600, kModes, {"800x600", "900x600", "1024x768", "1280x720"}},
+        {1280, 600, {"1280x720", "1920x1080"}, {"1280x600", "1280x720", "1920x1080"}},
     };
     for (const Case& c : cases) {
         state.ScreenWidth = c.width;
         state.ScreenHeight = c.height;
         TFrmSetting dialog(state, c.modes);
         dialog.LoadConfig();
-        EXPECT_EQ(dialog.cbbScreenSize->currentText(), c.selected) << c.width << "x" << c.height;
+        const QString wanted = QString("%1x%2").arg(c.width).arg(c.height);
+        EXPECT_EQ(dialog.cbbScreenSize->currentText(), wanted);
+        QStringList listed;
+        for (int i = 0; i < dialog.cbbScreenSize->count(); ++i)
+            listed << dialog.cbbScreenSize->itemText(i);
+        EXPECT_EQ(listed, c.listed) << wanted.toStdString();
     }
 }
 

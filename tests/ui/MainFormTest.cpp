@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QTest>
+#include <cmath>
 
 #include "launcher/ui/MainForm.h"
 #include "launcher/ui/SkinControls.h"
@@ -194,6 +197,57 @@ TEST_F(MainFormTest, TreeRefusesAChangeWhileTheCheckRuns) {
     clickOn(second);
     EXPECT_EQ(remembered->currentItem(), second);
     EXPECT_EQ(remembered->nodeColour(first), QColor(Qt::yellow));
+}
+
+TEST_F(MainFormTest, PickingTheServerTheBoxAlreadyShowsSelectsItAgain) {
+    std::vector<int> picked;
+    TMainFormBindings bindings;
+    bindings.serverComboboxChange = [&](int index) { picked.push_back(index); };
+    TMainForm form(true);
+    form.LoadFromSkinFiles(Files("[B]\nClass=TuServerCombobox\nWidth=200\nHeight=24\n"), bindings);
+    auto* box = Find<TuServerCombobox>(form, "B");
+    box->addItems({"一区", "二区"});
+    box->setCurrentIndex(0);
+    EXPECT_TRUE(picked.empty());  // the launcher filling the box is no pick
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(picked, std::vector<int>{0});
+}
+
+// WCAG contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05, lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+TEST_F(MainFormTest, SelectedServerRowAndDropDownListsWearTheSkin) {
+    TMainForm form(true);
+    form.LoadFromSkinData(CompileSkinFolder(TORVANE_DEFAULT_SKIN_DIR), {});
+    auto* tree = Find<TuTreeView>(form, "ServerTree");
+    const QColor row = tree->palette().color(QPalette::Highlight);
+    EXPECT_NE(row, tree->palette().color(QPalette::Base));  // the selection shows
+    for (QColor text : {QColor(Qt::green), QColor(Qt::yellow)})
+        EXPECT_GE(Contrast(text, row), 4.5) << text.name().toStdString();
+    for (const char* name : {"ServerBox", "Resolution"}) {
+        auto* box = Find<TuServerCombobox>(form, name);
+        box->showPopup();
+        const QPalette list = box->view()->palette();
+        EXPECT_EQ(list.color(QPalette::Base), box->palette().color(QPalette::Base)) << name;
+        EXPECT_EQ(list.color(QPalette::Text), box->palette().color(QPalette::Text)) << name;
+        EXPECT_EQ(box->view()->window()->palette().color(QPalette::Window),
+                  box->palette().color(QPalette::Window))
+            << name;
+        box->hidePopup();
+    }
 }
 
 }  // namespace

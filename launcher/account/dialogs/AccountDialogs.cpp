@@ -29,10 +29,12 @@ int TAccountDialogs::ShowRegister(const TPlaceDialog& place, const TServerInfo* 
 }
 
 int TAccountDialogs::ShowChangePassword(const TPlaceDialog& place) {
+    changePwd_->Reset();
     return ShowPlaced(*changePwd_, place);
 }
 
 int TAccountDialogs::ShowGetBackPassword(const TPlaceDialog& place) {
+    getBackPwd_->FormCreate();
     return ShowPlaced(*getBackPwd_, place);
 }
 

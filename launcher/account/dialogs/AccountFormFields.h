@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QValidator>
 #include <string>
 
 class QGridLayout;
@@ -14,12 +15,30 @@ namespace torvane {
 struct TFieldLayout {
     const char* objectName;
     QString label;  // empty: no label
-    int maxLength;
+    int maxLength;  // characters
     bool masked = false;
     QString hint = {};
+    // Room in code-page bytes where the text goes into a fixed record field; 0: no such
+    // limit (the text is sent whole).
+    int byteCapacity = 0;
+    bool readOnly = false;  // written by the launcher, and shown so
 };
 
-// A flat line edit without border in row `row` of grid, with its label before it.
+// The field accepts what will be sent as typed: at most maxLength characters, at most
+// byteCapacity code-page bytes, and only characters the code page has. An input that would
+// break a limit (a long paste included) is refused whole, never cut.
+class TCodePageLimit : public QValidator {
+public:
+    TCodePageLimit(int maxLength, int byteCapacity, QObject* parent);
+    State validate(QString& input, int& position) const override;
+
+private:
+    int maxLength_;
+    int byteCapacity_;
+};
+
+// A flat line edit without border in row `row` of grid, with its label before it and its
+// limits checked by a TCodePageLimit.
 QLineEdit* AddField(QWidget* form, QGridLayout* grid, int row, const TFieldLayout& layout);
 QPushButton* AddButton(QWidget* form, const char* objectName, const QString& caption);
 

@@ -1,10 +1,10 @@
 #include "launcher/account/dialogs/AccountPrompts.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <chrono>
 
 #include "launcher/account/dialogs/FrmMessageBox.h"
+#include "launcher/ui/MessageBoxes.h"
 
 namespace torvane {
 
@@ -12,9 +12,8 @@ void TModalPrompts::MessageBox(const std::string& caption, const std::string& te
                                bool errorIcon) {
     QString shown = QString::fromStdString(text);
     shown.replace('\r', '\n');
-    QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    QString::fromStdString(caption), shown, QMessageBox::Ok);
-    box.exec();
+    ShowMessageBox(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
+                   QString::fromStdString(caption), shown);
 }
 
 void TModalPrompts::HintBox(const std::string& text) {

@@ -14,11 +14,16 @@ TFRMChangePWD::TFRMChangePWD(IAccountRequests& requests, IAccountPrompts& prompt
     EditAccount = AddFieldRow({"EditAccount", "游戏帐号", 10});
     EditPassword = AddFieldRow({"EditPassword", "原来密码", 10, true});
     EditNewPassword = AddFieldRow({"EditNewPassword", "新的密码", 10, true});
-    EditConfirm = AddFieldRow({"EditConfirm", "", 10, true});
+    EditConfirm = AddFieldRow({"EditConfirm", "确认密码", 10, true});
     ButtonOK = AddButton(this, "ButtonOK", "确定");
     btnCancel = AddButton(this, "btnCancel", "取消");
     AddButtonRow(ButtonOK, btnCancel);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFRMChangePWD::Reset() {
+    for (QLineEdit* edit : {EditAccount, EditPassword, EditNewPassword, EditConfirm}) edit->clear();
+    ButtonOK->setEnabled(true);
 }
 
 void TFRMChangePWD::ButtonOKClick() {

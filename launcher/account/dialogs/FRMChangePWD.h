@@ -15,6 +15,9 @@ public:
     TFRMChangePWD(IAccountRequests& requests, IAccountPrompts& prompts,
                   TTickClock clock = SteadyTickCount, QWidget* parent = nullptr);
 
+    // Empties the four fields and enables ButtonOK: every showing starts clean. dwOKTick
+    // stays, so a quick repeat is still refused.
+    void Reset();
     void ButtonOKClick() override;
 
     QLineEdit *EditAccount, *EditPassword, *EditNewPassword, *EditConfirm;

@@ -17,8 +17,7 @@ TfrmGetBackPwd::TfrmGetBackPwd(IAccountRequests& requests, IAccountPrompts& prom
     EditAnswer1 = AddFieldRow({"EditAnswer1", "答案之一", 12});
     EditQuiz2 = AddFieldRow({"EditQuiz2", "问题之二", 20});
     EditAnswer2 = AddFieldRow({"EditAnswer2", "答案之二", 12});
-    EditPassword = AddFieldRow({"EditPassword", "游戏新密码", 10});
-    EditPassword->setReadOnly(true);
+    EditPassword = AddFieldRow({"EditPassword", "游戏新密码", 10, false, {}, 0, true});
     ButtonOK = AddButton(this, "ButtonOK", "确定");
     btnCancel = AddButton(this, "btnCancel", "取消");
     AddButtonRow(ButtonOK, btnCancel);

@@ -15,7 +15,8 @@ public:
     TfrmGetBackPwd(IAccountRequests& requests, IAccountPrompts& prompts,
                    TTickClock clock = SteadyTickCount, QWidget* parent = nullptr);
 
-    // Enables ButtonOK and empties the seven fields.
+    // Enables ButtonOK and empties the seven fields; also at every showing. dwOKTick stays,
+    // so a quick repeat is still refused.
     void FormCreate();
     void ButtonOKClick() override;
 

@@ -74,8 +74,22 @@ void TFrmSetting::LoadConfig() {
     chk3D->setChecked(state_.Accel3D);
     const QString wanted = QString("%1x%2").arg(state_.ScreenWidth).arg(state_.ScreenHeight);
     int index = cbbScreenSize->findText(wanted);
-    if (index < 0) index = cbbScreenSize->findText("1024x768");
-    cbbScreenSize->setCurrentIndex(index < 0 ? 0 : index);
+    if (index < 0) index = OfferResolution(wanted);
+    cbbScreenSize->setCurrentIndex(index);
+}
+
+// The resolution the client will start with is shown even when the display does not list it
+// (a default of the operator's, a file from another machine): it goes in at its place in the
+// order of width, then height.
+int TFrmSetting::OfferResolution(const QString& text) {
+    const auto size = [](const QString& mode) {
+        const auto parsed = ParseResolution(mode.toStdString(), 'x');
+        return parsed ? std::pair{parsed->width, parsed->height} : std::pair{0, 0};
+    };
+    int at = 0;
+    while (at < cbbScreenSize->count() && size(cbbScreenSize->itemText(at)) < size(text)) ++at;
+    cbbScreenSize->insertItem(at, text);
+    return at;
 }
 
 void TFrmSetting::done(int result) {

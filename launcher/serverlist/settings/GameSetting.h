@@ -26,7 +26,7 @@ public:
                 QWidget* parent = nullptr);
 
     // Shows the launcher state: window mode inverted from WindowFlag, the resolution entry of
-    // ScreenWidth x ScreenHeight, else "1024x768", else the first entry.
+    // ScreenWidth x ScreenHeight, added to the list when the display does not offer it.
     void LoadConfig();
 
     // The game-folder link's action.
@@ -53,6 +53,7 @@ private:
     void FormCreate(std::vector<std::string> displayModes);
     void FormCloseQuery();
     void SetLinkColour(Qt::GlobalColor colour);
+    int OfferResolution(const QString& text);
 
     TLauncherState& state_;
 };

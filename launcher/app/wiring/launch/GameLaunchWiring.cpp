@@ -1,19 +1,18 @@
 #include "launcher/app/wiring/launch/GameLaunchWiring.h"
 
-#include <QMessageBox>
-
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/GameFolder.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/settings/GameSetting.h"
 #include "launcher/serverlist/settings/ScreenModes.h"
+#include "launcher/ui/MessageBoxes.h"
 
 namespace torvane {
 
 TControllerLaunchHost::TControllerLaunchHost(TuClientApp& controller) : controller_(controller) {
     errorBox = [](const QString& caption, const QString& text) {
-        QMessageBox::critical(nullptr, caption, text);
+        ShowMessageBox(QMessageBox::Critical, caption, text);
     };
 }
 
@@ -55,11 +54,17 @@ void TGameLaunchWiring::ShowSettings() {
     dialog.LoadConfig();
     controller_.PlaceDialog(dialog);
     if (!runDialog(dialog)) return;
+    if (SaveClientSettings() && onSettingsSaved) onSettingsSaved();
+}
+
+bool TGameLaunchWiring::SaveClientSettings() {
     try {
-        SaveClientSettings(state_, settingsFile_);
+        torvane::SaveClientSettings(state_, settingsFile_);
+        return true;
     } catch (const std::exception& error) {
         TLogger::AddLog(std::string("client settings: ") + error.what(), llError);
         controller_.Print(mtError, error.what());
+        return false;
     }
 }
 

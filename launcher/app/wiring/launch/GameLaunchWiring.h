@@ -43,9 +43,17 @@ public:
     // Runs the dialog; by default modally. Returns true for OK.
     std::function<bool(QDialog& dialog)> runDialog;
 
+    // Runs after the client settings were saved from the dialog, e.g. to show them on the
+    // main window too.
+    std::function<void()> onSettingsSaved;
+
     // The settings button: the dialog centred over the main window, the settings file saved
     // on OK.
     void ShowSettings();
+    // Writes the launcher state's client settings to the settings file: the one record of
+    // them that the dialog, the main window and the launch all go by. A failure is logged
+    // and printed; returns whether the file was written.
+    bool SaveClientSettings();
     // The server-list check's reading of the settings file.
     void LoadClientSettings();
 

@@ -1,11 +1,16 @@
 #include "launcher/app/wiring/serverlist/AppServerListHost.h"
 
 #include "launcher/app/ClientApp.h"
+#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/launch/DisplayModeList.h"
-#include "launcher/app/wiring/serverlist/ServerListWindow.h"
 
 namespace torvane {
+namespace {
+
+constexpr char kChoiceGone[] = "所选服务器已不在列表中，请重新选择服务器";
+
+}  // namespace
 
 TAppServerListHost::TAppServerListHost(TuClientApp& app, TLauncherState& state, THooks hooks)
     : app_(app), state_(state), hooks_(std::move(hooks)) {}
@@ -62,6 +67,7 @@ void TAppServerListHost::SetSecurityFilePath(const std::filesystem::path& path) 
 }
 
 void TAppServerListHost::SetSelectedServer(const TSelectedServer& s) {
+    chosen_ = picked_;
     state_.SelServerName = s.SelServerName;
     state_.SelServerKey = s.SelServerKey;
     state_.SelServerIP = s.SelServerIP;
@@ -80,16 +86,39 @@ void TAppServerListHost::StartShield() {
 
 void TAppServerListHost::ReadClientSettings() {
     if (hooks_.readClientSettings) hooks_.readClientSettings();
+    resolutionSettled_ = true;
+    if (TMainForm* form = app_.MainForm()) ShowClientSettings(*form, state_);
 }
 
 void TAppServerListHost::ApplyServerInfo() {
     const auto resolutions = ResolutionTable();
-    if (state_.ResolutionIndex < resolutions.size()) {
+    if (!resolutionSettled_ && state_.ResolutionIndex < resolutions.size()) {
         state_.ScreenWidth = resolutions[state_.ResolutionIndex].width;
         state_.ScreenHeight = resolutions[state_.ResolutionIndex].height;
     }
-    if (TMainForm* form = app_.MainForm())
+    resolutionSettled_ = true;
+    if (!chosen_.empty() && FindServer(app_.ServerInfo(), chosen_) == nullptr) ForgetChoice();
+    if (TMainForm* form = app_.MainForm()) {
         ApplyServerInfoToWindow(*form, app_.ServerInfo(), state_);
+        ShowChosenServer(*form, chosen_);
+    }
+}
+
+void TAppServerListHost::NoteChoice(const TServerItem* server) {
+    picked_ = server == nullptr ? std::string() : ServerIdentity(*server);
+}
+
+void TAppServerListHost::ShowChoice() {
+    if (TMainForm* form = app_.MainForm()) ShowChosenServer(*form, chosen_);
+}
+
+void TAppServerListHost::ForgetChoice() {
+    chosen_.clear();
+    picked_.clear();
+    SetSelectedServer({});
+    if (app_.hooks.closeConnection) app_.hooks.closeConnection();
+    app_.EnableAccountButtons(false);
+    app_.Print(mtWaringin, kChoiceGone);
 }
 
 void TAppServerListHost::LoadPakPasswordList(const std::vector<std::string>& lines,

@@ -11,6 +11,7 @@
 
 namespace torvane {
 
+class TServerItem;
 class TuClientApp;
 struct TLauncherState;
 
@@ -44,10 +45,25 @@ public:
     void LoadPakPasswordList(const std::vector<std::string>& lines,
                              const std::string& resourceDir) override;
 
+    // The server the player just picked in the tree or the server box (nullptr: none); it
+    // becomes the chosen server once the selection stores it in the launcher state.
+    void NoteChoice(const TServerItem* server);
+    // The window shows the chosen server: the one the launcher state holds and a launch
+    // starts. A list reload keeps it while it is listed and clears it (state, connection and
+    // window) when it is gone.
+    void ShowChoice();
+
 private:
+    void ForgetChoice();
+
     TuClientApp& app_;
     TLauncherState& state_;
     THooks hooks_;
+    std::string picked_;  // identity of the server last picked
+    std::string chosen_;  // identity of the server in the launcher state; empty: none
+    // The client settings have been read, or the operator's default resolution applied:
+    // reloads of the list leave the resolution alone from then on.
+    bool resolutionSettled_ = false;
 };
 
 }  // namespace torvane

@@ -44,11 +44,16 @@ void TServerListServices::BindHooks() {
 
 void TServerListServices::Bind(TMainFormBindings& bindings) {
     bindings.treeMouseDown = app_.Reporting([this](QTreeWidgetItem* node) {
+        host.NoteChoice(ServerOfNode(node));
         selection.TreeMouseDown(node != nullptr, ServerOfNode(node));
+        host.ShowChoice();
     });
     bindings.serverComboboxChange = app_.Reporting([this](int index) {
         QWidget* box = app_.MainForm() ? ServerCombobox(*app_.MainForm()) : nullptr;
-        selection.ServerComboboxChange(box ? ServerOfComboEntry(*box, index) : nullptr);
+        TServerItem* server = box ? ServerOfComboEntry(*box, index) : nullptr;
+        host.NoteChoice(server);
+        selection.ServerComboboxChange(server);
+        host.ShowChoice();
     });
     bindings.serverActive = [](QTreeWidgetItem* node) {
         const TServerItem* server = ServerOfNode(node);

@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <typeinfo>
 
 #include "launcher/core/LauncherState.h"
@@ -13,8 +14,15 @@
 namespace torvane {
 namespace {
 
+constexpr int kIdentityRole = Qt::UserRole + 1;
+constexpr char kNoServerChosen[] = "请选择服务器";
+
 QVariant Carry(TServerItem* server) {
     return QVariant::fromValue(reinterpret_cast<quintptr>(server));
+}
+
+QString IdentityText(const TServerItem& server) {
+    return QString::fromStdString(ServerIdentity(server));
 }
 
 TServerItem* Carried(const QVariant& value) {
@@ -42,6 +50,7 @@ void FillTree(TuTreeView& tree, const TServerList& servers) {
             auto* node =
                 new QTreeWidgetItem(groupNode, {QString::fromStdString(server->DisplayName)});
             node->setData(0, Qt::UserRole, Carry(server));
+            node->setData(0, kIdentityRole, IdentityText(*server));
         }
     }
     tree.expandAll();
@@ -51,21 +60,28 @@ void FillTree(TuTreeView& tree, const TServerList& servers) {
 void FillCombo(TuServerCombobox& box, const TServerList& servers) {
     const QSignalBlocker quiet(&box);
     box.clear();
+    box.setPlaceholderText(QString::fromUtf8(kNoServerChosen));
     for (int i = 0; i < servers.Count(); ++i) {
         TServerItem& server = servers.Items(i);
         box.addItem(QString::fromStdString(server.DisplayName), Carry(&server));
+        box.setItemData(i, IdentityText(server), kIdentityRole);
     }
-    box.setCurrentIndex(box.count() > 0 ? 0 : -1);
+    box.setCurrentIndex(-1);
 }
 
-// The resolution table in its order, the entry at `index` selected (none above the table).
-// Filling raises no change events: the launcher state is set by the caller.
-void FillResolutions(QComboBox& box, int index) {
+// The resolution table in its order. Filling raises no change events.
+void FillResolutions(QComboBox& box) {
     const QSignalBlocker quiet(box);
     box.clear();
     for (const TResolution& resolution : ResolutionTable())
         box.addItem(QString::fromUtf8(resolution.text.data(), qsizetype(resolution.text.size())));
-    box.setCurrentIndex(index < box.count() ? index : -1);
+}
+
+QTreeWidgetItem* NodeOf(TuTreeView& tree, const QString& identity) {
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if ((*it)->data(0, kIdentityRole).toString() == identity) return *it;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -85,10 +101,51 @@ void ApplyServerInfoToWindow(QWidget& window, TServerInfo& serverInfo,
     for (TuServerCombobox* box : ControlsOf<TuServerCombobox>(window, true)) {
         FillCombo(*box, serverInfo.ServerList);
     }
+    for (TuFplCombobox* box : ControlsOf<TuFplCombobox>(window, true)) FillResolutions(*box);
+    ShowClientSettings(window, state);
+}
+
+std::string ServerIdentity(const TServerItem& server) {
+    return server.GroupName + '\n' + server.DisplayName + '\n' + server.Host + '\n' +
+           std::to_string(server.Port);
+}
+
+TServerItem* FindServer(TServerInfo& serverInfo, const std::string& identity) {
+    for (int i = 0; i < serverInfo.ServerList.Count(); ++i) {
+        TServerItem& server = serverInfo.ServerList.Items(i);
+        if (ServerIdentity(server) == identity) return &server;
+    }
+    return nullptr;
+}
+
+void ShowChosenServer(QWidget& window, const std::string& identity) {
+    const QString wanted = QString::fromStdString(identity);
+    for (TuTreeView* tree : ControlsOf<TuTreeView>(window, true)) {
+        const QSignalBlocker quiet(tree);
+        QTreeWidgetItem* node = identity.empty() ? nullptr : NodeOf(*tree, wanted);
+        tree->setCurrentItem(node);
+        if (node == nullptr) tree->clearSelection();
+        tree->viewport()->update();
+    }
+    for (TuServerCombobox* box : ControlsOf<TuServerCombobox>(window, true)) {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(identity.empty() ? -1 : box->findData(wanted, kIdentityRole));
+    }
+}
+
+void ShowClientSettings(QWidget& window, const TLauncherState& state) {
+    const auto table = ResolutionTable();
+    int entry = -1;
+    for (std::size_t i = 0; i < table.size() && entry < 0; ++i) {
+        if (table[i].width == state.ScreenWidth && table[i].height == state.ScreenHeight)
+            entry = static_cast<int>(i);
+    }
     for (TuFplCombobox* box : ControlsOf<TuFplCombobox>(window, true)) {
-        FillResolutions(*box, state.ResolutionIndex);
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(entry);
     }
     for (TuWindowCheckBox* box : ControlsOf<TuWindowCheckBox>(window, true)) {
+        const QSignalBlocker quiet(box);
         box->setChecked(!state.WindowFlag);
     }
 }
