@@ -1,6 +1,7 @@
-// Public. Helper shell scripts that end or restart the launcher after it has exited. Each
-// script is written to a fresh file in the user's temporary folder and started as its own
-// session at idle priority, without waiting for it. Safe from any thread.
+// Public. Helper scripts that end or restart the launcher after it has exited: POSIX shell
+// scripts on Linux, batch files on Windows. Each script is written to a fresh file in the user's
+// temporary folder and started as its own process at idle priority (hidden on Windows), without
+// waiting for it. Safe from any thread.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 
 namespace platform {
 
-// Quotes a text for a POSIX shell so it stays one word whatever it holds.
+// Quotes a text for the script's shell (a POSIX shell; cmd.exe on Windows) so it stays one word.
 std::string ShellQuote(std::string_view text);
 
 // Lines that kill every process whose executable has the file name `exeName`.
@@ -23,7 +24,8 @@ std::vector<std::string> RestartLines(const std::filesystem::path& oldExe,
 // default) and returns its path. Throws std::system_error when the file cannot be written.
 std::filesystem::path WriteScript(const std::vector<std::string>& lines,
                                   const std::filesystem::path& folder = {});
-// Starts `/bin/sh script` detached at idle priority. Returns false when it could not start.
+// Starts the script (`/bin/sh script`; on Windows the batch file itself) detached at idle
+// priority. Returns false when it could not start.
 bool StartScriptDetached(const std::filesystem::path& script);
 
 // Ends every process with the running executable's file name, the caller included.

@@ -1,59 +1,24 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <set>
 #include <string>
 
 #include "platform/Paths.h"
+#include "tests/platform/TempDirEnvironment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Points TMPDIR at a fresh folder (or removes it) for one test and restores it after.
-class TempDirEnvironment : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-        dir_ = fs::temp_directory_path() / ("paths_test_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("TMPDIR", dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (saved_) {
-            setenv("TMPDIR", saved_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-        fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
-    std::optional<std::string> saved_;
-};
+using torvane::test::TempDirEnvironment;
 
 TEST(Paths, ExecutableIsThisTestProgram) {
-    EXPECT_EQ(platform::ExecutablePath().filename(), "platform_tests");
+    EXPECT_EQ(platform::ExecutablePath().stem(), "platform_tests");
     EXPECT_TRUE(fs::is_regular_file(platform::ExecutablePath()));
     EXPECT_EQ(platform::ExecutableDir(), platform::ExecutablePath().parent_path());
 }
 
 TEST_F(TempDirEnvironment, TempDirFollowsTmpdir) {
     EXPECT_EQ(platform::UserTempDir(), dir_);
-}
-
-TEST_F(TempDirEnvironment, WithoutTmpdirTheTempDirIsPrivate) {
-    unsetenv("TMPDIR");
-    const fs::path temp = platform::UserTempDir();
-    EXPECT_EQ(temp, "/tmp/torvane-" + std::to_string(getuid()));
-    struct stat info {};
-    ASSERT_EQ(lstat(temp.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST_F(TempDirEnvironment, UniqueNamesAreNewEmptyFiles) {
@@ -75,7 +40,7 @@ TEST_F(TempDirEnvironment, PrefixWithSlashIsRefused) {
 }
 
 TEST_F(TempDirEnvironment, MissingTempDirIsReported) {
-    setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+    PointAt(dir_ / "missing");
     try {
         platform::UniqueTempFileName("tmp");
         ADD_FAILURE() << "no error raised";

@@ -1,22 +1,14 @@
 #include "platform/chores/Url.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "platform/chores/Detached.h"
 
 namespace platform {
 
-bool IsWebAddress(std::string_view url) {
-    std::string lower(url.substr(0, 8));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
 bool OpenURL(std::string_view url, std::string_view opener) {
     if (!IsWebAddress(url)) return false;
+    if (opener.empty()) opener = "xdg-open";
     return StartDetached({std::string(opener), std::string(url)}, false);
 }
 
