@@ -1,15 +1,19 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
-# Not yet part of the Windows build: the launcher program with its windows and the tests that
-# drive windows, and (until its Windows engine is in) the forwarding library with its
-# simulator, tests and benchmarks. Operator tools and simulators come from the native build.
+# Not yet part of the Windows build: the launcher program with its windows, the game launch
+# and the tests that drive windows, and (until its Windows engine is in) the forwarding library
+# with its simulator, tests and benchmarks. Operator tools and simulators are Linux programs
+# taken from the native build, so their own tests run there; the stand-in game client and the
+# chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
     launcher/app
     forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
     bench/forwarding2
     tools/demo
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
-    bench/app)
+    tests/launch bench/app
+    tests/loginsim tests/gameclient tests/pack
+    sim/gameclient tests/chores)
 
 # The libraries of the Windows bundle are static; their headers must be told so.
 set(OPENSSL_USE_STATIC_LIBS TRUE)
@@ -54,3 +58,11 @@ function(torvane_add_export_test target)
              COMMAND ${CMAKE_COMMAND} -DDUMPER=${TORVANE_OBJDUMP} -DDLL=$<TARGET_FILE:${target}>
                      "-DEXPORTS=${ARGN}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckDllExports.cmake)
 endfunction()
+
+# The static libraries of the bundle do not name the libraries they need themselves.
+macro(torvane_complete_static_packages)
+    set_property(TARGET OpenSSL::Crypto APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                 ZLIB::ZLIB ws2_32 crypt32 advapi32 user32)
+    set_property(TARGET LibArchive::LibArchive APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                 ZLIB::ZLIB bcrypt)
+endmacro()

@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -24,10 +25,12 @@ namespace platform {
 
 #ifdef _WIN32
 using SocketHandle = SOCKET;
+using PollEntry = WSAPOLLFD;
 inline constexpr SocketHandle kNoSocket = INVALID_SOCKET;
 inline constexpr int kSocketNoBuffers = WSAENOBUFS;
 #else
 using SocketHandle = int;
+using PollEntry = pollfd;
 inline constexpr SocketHandle kNoSocket = -1;
 inline constexpr int kSocketNoBuffers = ENOBUFS;
 #endif
@@ -48,11 +51,26 @@ void CloseSocket(SocketHandle socket);
 // Windows, where that option would let other programs take over a port in use).
 void AllowAddressReuse(SocketHandle listener);
 
-// Sends without blocking and without a broken-pipe signal; the count sent, or -1 with
-// LastSocketError().
+// Sends what the socket takes (all on a blocking socket), without a broken-pipe signal; the count
+// sent, or -1 with LastSocketError().
 long SendSome(SocketHandle socket, const char* bytes, std::size_t size);
-// Receives without blocking; the count received, 0 at the peer's end, -1 with LastSocketError().
+// Receives what has come (waiting for it on a blocking socket); the count received, 0 at the
+// peer's end, -1 with LastSocketError().
 long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size);
+
+// A blocking TCP connection to `address` whose reads wait at most `readTimeoutMs`, not inherited
+// by child processes; kNoSocket (and LastSocketError()) on failure. For tools and tests that
+// talk in turns.
+SocketHandle ConnectWaiting(const sockaddr_in& address, int readTimeoutMs);
+
+// Waits up to timeoutMs (-1: without end) for the events asked of the sockets (poll, WSAPoll);
+// the count of entries with events, 0 on timeout, -1 with LastSocketError().
+int PollSockets(PollEntry* entries, std::size_t count, int timeoutMs);
+
+// Two connected stream sockets (a local socket pair; on Windows a loopback TCP connection),
+// non-blocking and not inherited by child processes; false on failure. For waking a thread
+// that polls.
+bool NewSocketPair(SocketHandle pair[2]);
 
 // The error of this thread's last failed socket call.
 int LastSocketError();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/http/CurlEasy.h"
+#include "platform/CFile.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -104,7 +105,7 @@ long Perform(const std::string& url, TTransfer& transfer) {
 
 void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
                    const THttpEvents& events, TMD5Context* digest) {
-    std::unique_ptr<std::FILE, TFileDeleter> out(std::fopen(file.c_str(), "wb"));
+    std::unique_ptr<std::FILE, TFileDeleter> out(platform::OpenCFile(file, "wb"));
     if (!out) throw EHttpError("cannot create " + file.string());
     TTransfer transfer{nullptr, &events};
     transfer.File = out.get();

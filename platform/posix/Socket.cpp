@@ -1,6 +1,7 @@
 #include "platform/Socket.h"
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,11 +28,33 @@ void AllowAddressReuse(SocketHandle listener) {
 }
 
 long SendSome(SocketHandle socket, const char* bytes, std::size_t size) {
-    return ::send(socket, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return ::send(socket, bytes, size, MSG_NOSIGNAL);
 }
 
 long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size) {
-    return ::recv(socket, buffer, size, MSG_DONTWAIT);
+    return ::recv(socket, buffer, size, 0);
+}
+
+SocketHandle ConnectWaiting(const sockaddr_in& address, int readTimeoutMs) {
+    const SocketHandle socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return kNoSocket;
+    const timeval limit{readTimeoutMs / 1000, (readTimeoutMs % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(socket);
+        errno = error;
+        return kNoSocket;
+    }
+    return socket;
+}
+
+int PollSockets(PollEntry* entries, std::size_t count, int timeoutMs) {
+    return ::poll(entries, count, timeoutMs);
+}
+
+bool NewSocketPair(SocketHandle pair[2]) {
+    return ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) == 0;
 }
 
 int LastSocketError() {

@@ -67,6 +67,60 @@ long ReceiveSome(SocketHandle socket, char* buffer, std::size_t size) {
     return ::recv(socket, buffer, chunk, 0);
 }
 
+SocketHandle ConnectWaiting(const sockaddr_in& address, int readTimeoutMs) {
+    InitSockets();
+    SOCKET socket = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                               WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (socket == INVALID_SOCKET) return socket;
+    const DWORD limit = static_cast<DWORD>(readTimeoutMs);
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit),
+                 sizeof limit);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = WSAGetLastError();
+        closesocket(socket);
+        WSASetLastError(error);
+        return INVALID_SOCKET;
+    }
+    return socket;
+}
+
+int PollSockets(PollEntry* entries, std::size_t count, int timeoutMs) {
+    return WSAPoll(entries, static_cast<ULONG>(count), timeoutMs);
+}
+
+// A listener on a free loopback port, one connection to it, and the accepted end.
+bool NewSocketPair(SocketHandle pair[2]) {
+    InitSockets();
+    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listener == INVALID_SOCKET) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    SOCKET ends[2] = {INVALID_SOCKET, INVALID_SOCKET};
+    const bool made =
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener, 1) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        (ends[0] = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) != INVALID_SOCKET &&
+        ::connect(ends[0], reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        (ends[1] = ::accept(listener, nullptr, nullptr)) != INVALID_SOCKET;
+    closesocket(listener);
+    if (!made) {
+        for (SOCKET end : ends) {
+            if (end != INVALID_SOCKET) closesocket(end);
+        }
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        u_long nonBlocking = 1;
+        ioctlsocket(ends[i], FIONBIO, &nonBlocking);
+        SetHandleInformation(reinterpret_cast<HANDLE>(ends[i]), HANDLE_FLAG_INHERIT, 0);
+        pair[i] = ends[i];
+    }
+    return true;
+}
+
 int LastSocketError() {
     return WSAGetLastError();
 }

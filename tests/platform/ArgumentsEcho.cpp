@@ -1,7 +1,10 @@
 // Test helper: writes its arguments (after the first, the output file), one per line in UTF-8,
 // and its working folder last, into the file named by its first argument.
-#include <shellapi.h>
+// The shell's header builds on windows.h.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <filesystem>
 #include <fstream>

@@ -1,9 +1,12 @@
 #include "platform/chores/Desktop.h"
 
+// The shell's headers build on windows.h.
+// clang-format off
+#include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
+// clang-format on
 
 #include <cstdio>
 #include <stdexcept>

@@ -72,19 +72,4 @@ bool StartScriptDetached(const std::filesystem::path& script) {
                                         nullptr) == 0;
 }
 
-void KillSelfScript() {
-    try {
-        StartScriptDetached(WriteScript(KillByNameLines(ExecutablePath().filename().string())));
-    } catch (const std::exception&) {
-        // Nothing else can be done for a launcher that is ending anyway.
-    }
-}
-
-void RestartScript(const std::filesystem::path& oldExe, const std::filesystem::path& newExe) {
-    try {
-        StartScriptDetached(WriteScript(RestartLines(oldExe, newExe)));
-    } catch (const std::exception&) {
-    }
-}
-
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/chores/Url.h"
 
-#include <shellapi.h>
+// The shell's header builds on windows.h.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <string>
 

@@ -29,13 +29,13 @@ Children& TheChildren() {
 }  // namespace
 
 ProcessStart StartProcess(const std::vector<std::string>& argv,
-                          const std::filesystem::path& workingDir) {
+                          const std::filesystem::path& workingDir, const ProcessOutput& output) {
     if (argv.empty() || argv.front().empty()) return {-1, ENOENT};
     void* process = nullptr;
     unsigned long id = 0;
     const unsigned long error = detail::StartWithCommandLine(
         detail::CommandLineOf(argv), workingDir.empty() ? nullptr : workingDir.c_str(), 0, false,
-        &process, &id);
+        &process, &id, {output.standardOutput, output.standardError});
     if (error != 0) return {-1, detail::ErrnoFromWindowsError(error)};
     Children& children = TheChildren();
     std::lock_guard lock(children.mutex);
@@ -72,6 +72,56 @@ bool ProcessHasEnded(pid_t pid) {
                          WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
     CloseHandle(process);
     return !running;
+}
+
+namespace {
+
+// Takes the handle of child `pid` out of the table; nullptr when it is no child of ours.
+HANDLE TakeChild(pid_t pid) {
+    Children& children = TheChildren();
+    std::lock_guard lock(children.mutex);
+    const auto child = children.handles.find(pid);
+    if (child == children.handles.end()) return nullptr;
+    HANDLE handle = child->second;
+    children.handles.erase(child);
+    return handle;
+}
+
+int ExitCodeOf(HANDLE process) {
+    DWORD code = 0;
+    const bool read = GetExitCodeProcess(process, &code) != FALSE;
+    CloseHandle(process);
+    return read ? static_cast<int>(code) : -1;
+}
+
+}  // namespace
+
+int WaitForProcess(pid_t pid) {
+    HANDLE process = TakeChild(pid);
+    if (process == nullptr) return -1;
+    WaitForSingleObject(process, INFINITE);
+    return ExitCodeOf(process);
+}
+
+std::optional<int> PollProcessExit(pid_t pid) {
+    {
+        Children& children = TheChildren();
+        std::lock_guard lock(children.mutex);
+        const auto child = children.handles.find(pid);
+        if (child != children.handles.end() &&
+            WaitForSingleObject(child->second, 0) != WAIT_OBJECT_0) {
+            return std::nullopt;
+        }
+    }
+    HANDLE process = TakeChild(pid);
+    return process == nullptr ? -1 : ExitCodeOf(process);
+}
+
+void KillProcess(pid_t pid) {
+    Children& children = TheChildren();
+    std::lock_guard lock(children.mutex);
+    const auto child = children.handles.find(pid);
+    if (child != children.handles.end()) TerminateProcess(child->second, 1);
 }
 
 }  // namespace platform
