@@ -18,6 +18,12 @@ std::filesystem::path ExecutableDir();
 // the trailing delimiter.
 std::filesystem::path UserTempDir();
 
+// Where a user's settings of this program survive a restart. Linux: $XDG_CONFIG_HOME/torvane
+// when that is an absolute path, otherwise $HOME/.config/torvane; created with mode 0700 on
+// first use. Windows: %APPDATA%\torvane. Throws std::runtime_error when no usable place is
+// named or the folder cannot be made.
+std::filesystem::path UserSettingsDir();
+
 // Creates a new empty file in UserTempDir() and returns its path; the name is never one that
 // already existed. Linux: <prefix><8 hex digits>.tmp (O_EXCL). Windows: the system's unique
 // temporary name (GetTempFileNameW: the prefix's first three characters, up to four hex

@@ -76,9 +76,26 @@ int seal(const std::string& key, const std::string& iv, const std::string& name,
     return file.flush() ? 0 : 1;
 }
 
+constexpr const char* kUsage =
+    "usage: morvex-config data <description>\n"
+    "       morvex-config ipdata <description> <file>\n"
+    "       morvex-config text\n"
+    "       morvex-config seal <key> <iv> <name> <in> <out.h>\n"
+    "\n"
+    "Builds the forwarding library's configuration from a readable description (one\n"
+    "\"name = value\" line per setting and one \"node = <line> <address> <flags>\" line per\n"
+    "forwarding node; see docs/formats/forwarding-configuration.md):\n"
+    "  data     prints the configuration text (Base64) that the launcher fetches from its\n"
+    "           ShieldUrl; serve it there as a file\n"
+    "  ipdata   writes the IP data in wrapped form, as a configuration server answers it\n"
+    "  text     reads configuration text on standard input and prints it in plain, to\n"
+    "           check what a site serves\n"
+    "  seal     writes a C++ header defining <name> as the Base64 of <in> enciphered with\n"
+    "           <key> and <iv> (used by the build)\n"
+    "  --help   shows this text\n";
+
 int usage() {
-    std::cerr << "usage: morvex-config data <description> | ipdata <description> <file> | text"
-                 " | seal <key> <iv> <name> <in> <out.h>\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -86,6 +103,10 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "--help" || command == "-h") {
+        std::cout << kUsage;
+        return 0;
+    }
     try {
         if (command == "data" && argc == 3) return data(argv[2]);
         if (command == "ipdata" && argc == 4) return ipdata(argv[2], argv[3]);

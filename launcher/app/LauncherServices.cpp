@@ -18,10 +18,11 @@ TLauncherServices::TLauncherServices(TuClientApp& controller, TOptions options)
       package_(resManager),
       service_(resManager),
       launch_(controller, LauncherState(), &service_,
-              SettingsFileName(ReadConfig().Title.Utf8())),
+              PlayerSettingsFile(ReadConfig().Title.Utf8())),
       serverList_(controller, LauncherState(), package_, ServerListOptions()),
       updateHost_(controller, [this] { return serverList_.retrieval.CheckServerInfo(); }) {
     resManager.m_GameDir = LauncherState().GameDir;
+    LauncherState().ClientRunner = ReadConfig().ClientRunner.Utf8();
     serverList_.BindHooks();
     controller_.hooks.startupCheck = [this] { StartUpdateFlow(); };
     controller_.hooks.relayToClients = [this](const std::string& report) {

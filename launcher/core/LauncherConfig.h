@@ -56,9 +56,13 @@ struct TLauncherConfig {
     TShortString<255> PayPage;
     TShortString<255> ContactPage;
     TShortString<255> NewsPage;
-    // Not read as settings. Torvane keeps the record's check value at its start
-    // (LauncherConfigBlock.h).
-    std::uint8_t Reserved[259];
+    // The reserved area. It starts with the record's check value (LauncherConfigBlock.h);
+    // after it Torvane keeps one optional setting of its own, ClientRunner: the program that
+    // runs a client this system cannot start itself (a Windows client on Linux: "wine").
+    // Records written without it hold zero there, an empty runner.
+    std::uint8_t CheckValue[36];
+    TShortString<63> ClientRunner;
+    std::uint8_t Reserved[159];
 
     // An empty ListUrl or exactly "local" selects the built-in server list.
     bool UsesBuiltInServerList() const {
@@ -92,7 +96,9 @@ static_assert(offsetof(TLauncherConfig, HomePage) == 1265);
 static_assert(offsetof(TLauncherConfig, PayPage) == 1521);
 static_assert(offsetof(TLauncherConfig, ContactPage) == 1777);
 static_assert(offsetof(TLauncherConfig, NewsPage) == 2033);
-static_assert(offsetof(TLauncherConfig, Reserved) == 2289);
+static_assert(offsetof(TLauncherConfig, CheckValue) == 2289);
+static_assert(offsetof(TLauncherConfig, ClientRunner) == 2325);
+static_assert(offsetof(TLauncherConfig, Reserved) == 2389);
 
 // Raised when the configuration block cannot be opened, read or deciphered into a
 // record that passes its check.

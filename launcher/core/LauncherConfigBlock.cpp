@@ -18,7 +18,7 @@ TDigest CheckDigest(const TLauncherConfig& config) {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     TDigest digest{};
     const bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) &&
-                    EVP_DigestUpdate(context, &config, offsetof(TLauncherConfig, Reserved)) &&
+                    EVP_DigestUpdate(context, &config, offsetof(TLauncherConfig, CheckValue)) &&
                     EVP_DigestUpdate(context, kConfigCheckMagic.data(), kConfigCheckMagic.size()) &&
                     EVP_DigestFinal_ex(context, digest.data(), nullptr);
     EVP_MD_CTX_free(context);
@@ -36,19 +36,19 @@ std::string SecondPassword() {
 }  // namespace
 
 void SealLauncherConfig(TLauncherConfig& config) {
-    std::ranges::fill(config.Reserved, 0);
-    std::memcpy(config.Reserved + kConfigCheckMagicOffset, kConfigCheckMagic.data(),
+    std::ranges::fill(config.CheckValue, 0);
+    std::memcpy(config.CheckValue + kConfigCheckMagicOffset, kConfigCheckMagic.data(),
                 kConfigCheckMagic.size());
     const TDigest digest = CheckDigest(config);
-    std::memcpy(config.Reserved + kConfigCheckDigestOffset, digest.data(), digest.size());
+    std::memcpy(config.CheckValue + kConfigCheckDigestOffset, digest.data(), digest.size());
 }
 
 bool HasValidCheckValue(const TLauncherConfig& config) {
     const TDigest digest = CheckDigest(config);
-    return std::memcmp(config.Reserved + kConfigCheckMagicOffset, kConfigCheckMagic.data(),
+    return std::memcmp(config.CheckValue + kConfigCheckMagicOffset, kConfigCheckMagic.data(),
                        kConfigCheckMagic.size()) == 0 &&
-           std::memcmp(config.Reserved + kConfigCheckDigestOffset, digest.data(), digest.size()) ==
-               0;
+           std::memcmp(config.CheckValue + kConfigCheckDigestOffset, digest.data(),
+                       digest.size()) == 0;
 }
 
 TLauncherConfigBlock EncipherLauncherConfig(TLauncherConfig config) {

@@ -11,8 +11,9 @@
 // "TVC1" at reserved byte 0 and, at reserved bytes 4..35, the SHA-256 digest of record
 // bytes 0..2288 (every field before the reserved area) followed by the magic. The
 // reader refuses a record whose check value does not match, and one whose text length
-// byte exceeds its field. The remaining 223 reserved bytes are written as zero and
-// not checked.
+// byte exceeds its field. The remaining 223 reserved bytes (ClientRunner and zero fill)
+// are not covered by the digest, so records packed before ClientRunner existed still
+// read.
 #pragma once
 
 #include <array>
@@ -31,13 +32,13 @@ inline constexpr std::size_t kLauncherConfigBlockSize = kLauncherConfigSize + 2 
 static_assert(kLauncherConfigBlockSize == 2564);
 
 inline constexpr std::string_view kConfigCheckMagic = "TVC1";
-inline constexpr std::size_t kConfigCheckMagicOffset = 0;   // within Reserved
-inline constexpr std::size_t kConfigCheckDigestOffset = 4;  // within Reserved
+inline constexpr std::size_t kConfigCheckMagicOffset = 0;   // within CheckValue
+inline constexpr std::size_t kConfigCheckDigestOffset = 4;  // within CheckValue
 inline constexpr std::size_t kConfigCheckDigestSize = 32;
 
 using TLauncherConfigBlock = std::array<std::uint8_t, kLauncherConfigBlockSize>;
 
-// Writes the check value into config.Reserved (and clears the rest of it).
+// Writes the check value into config.CheckValue.
 void SealLauncherConfig(TLauncherConfig& config);
 
 // True when the record carries a matching check value.

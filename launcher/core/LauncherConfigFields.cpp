@@ -1,8 +1,8 @@
 #include "launcher/core/LauncherConfigFields.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace torvane {
 namespace {
@@ -36,6 +36,8 @@ constexpr TConfigField kFields[] = {
     TORVANE_TEXT(PayPage),
     TORVANE_TEXT(ContactPage),
     TORVANE_TEXT(NewsPage),
+    {"ClientRunner", kText, offsetof(TLauncherConfig, ClientRunner),
+     sizeof(TLauncherConfig::ClientRunner) - 1, true},
 };
 
 #undef TORVANE_TEXT

@@ -23,10 +23,11 @@ struct TConfigField {
     std::string_view Name;  // the field's name in the record
     TConfigFieldKind Kind;
     std::size_t Offset;
-    std::size_t Capacity;  // characters of a text field; 0 otherwise
+    std::size_t Capacity;   // characters of a text field; 0 otherwise
+    bool Optional = false;  // may be left out of an operator's settings (then empty)
 };
 
-// Every field in record order; padding and the reserved area are not fields.
+// Every field in record order; padding, the check value and the reserved fill are not fields.
 std::span<const TConfigField> LauncherConfigFields();
 
 // Finds a field by name, ignoring ASCII case; nullptr when there is none.

@@ -22,6 +22,8 @@ struct TLauncherState {
     std::uint8_t ResolutionIndex = 1;
     std::uint8_t MaxClients = 3;
     std::uint8_t ClientOption = 0;
+    // The operator's runner of a client this system cannot start itself (record ClientRunner).
+    std::string ClientRunner;
     std::string HomePageUrl, PayPageUrl, ContactPageUrl, NewsPageUrl;
     std::string ServerListUrl;
     std::string ClientConfigUrl, PakListUrl;

@@ -63,6 +63,26 @@ fs::path UserTempDir() {
     return PrivateTempDir();
 }
 
+fs::path UserSettingsDir() {
+    fs::path base;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && fs::path(config).is_absolute()) {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || !fs::path(home).is_absolute())
+            throw std::runtime_error("no settings folder: neither XDG_CONFIG_HOME nor HOME is set");
+        base = fs::path(home) / ".config";
+    }
+    const fs::path dir = base / "torvane";
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) throw SystemFailure("cannot create settings folder", dir, error.value());
+    fs::permissions(dir, fs::perms::owner_all, error);
+    if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
+    return dir;
+}
+
 fs::path UniqueTempFileName(std::string_view prefix) {
     if (prefix.find('/') != std::string_view::npos) {
         throw std::invalid_argument("temporary name prefix must not hold '/': " +

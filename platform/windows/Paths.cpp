@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,18 @@ fs::path UserTempDir() {
     }
     std::wstring dir(buffer, length);
     while (dir.size() > 3 && (dir.back() == L'\\' || dir.back() == L'/')) dir.pop_back();
+    return dir;
+}
+
+fs::path UserSettingsDir() {
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (appData == nullptr || !fs::path(appData).is_absolute()) {
+        throw std::runtime_error("no settings folder: APPDATA is not set");
+    }
+    const fs::path dir = fs::path(appData) / L"torvane";
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
     return dir;
 }
 

@@ -12,7 +12,8 @@ namespace {
 using test::TBlockFault;
 
 bool SameSettings(const TLauncherConfig& a, const TLauncherConfig& b) {
-    return std::memcmp(&a, &b, offsetof(TLauncherConfig, Reserved)) == 0;
+    return std::memcmp(&a, &b, offsetof(TLauncherConfig, CheckValue)) == 0 &&
+           std::memcmp(&a.ClientRunner, &b.ClientRunner, sizeof a.ClientRunner) == 0;
 }
 
 TEST(LauncherConfigTest, FieldTableFollowsTheRecordLayout) {
@@ -28,7 +29,7 @@ TEST(LauncherConfigTest, FieldTableFollowsTheRecordLayout) {
         {"DefVSync", kBoolean, 1262, 0},    {"DefResolution", kByte, 1263, 0},
         {"ClientLimit", kByte, 1264, 0},    {"HomePage", kText, 1265, 255},
         {"PayPage", kText, 1521, 255},      {"ContactPage", kText, 1777, 255},
-        {"NewsPage", kText, 2033, 255}};
+        {"NewsPage", kText, 2033, 255},     {"ClientRunner", kText, 2325, 63}};
     const auto fields = LauncherConfigFields();
     ASSERT_EQ(fields.size(), std::size(expected));
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -36,6 +37,7 @@ TEST(LauncherConfigTest, FieldTableFollowsTheRecordLayout) {
         EXPECT_EQ(fields[i].Kind, expected[i].Kind) << expected[i].Name;
         EXPECT_EQ(fields[i].Offset, expected[i].Offset) << expected[i].Name;
         EXPECT_EQ(fields[i].Capacity, expected[i].Capacity) << expected[i].Name;
+        EXPECT_EQ(fields[i].Optional, fields[i].Name == "ClientRunner") << expected[i].Name;
     }
     EXPECT_EQ(sizeof(TLauncherConfig), 2548u);
     EXPECT_EQ(FindLauncherConfigField("listurl"), &fields[1]);
@@ -82,6 +84,24 @@ TEST(LauncherConfigTest, BlockRoundTripKeepsEveryField) {
     EXPECT_TRUE(HasValidCheckValue(read));
 }
 
+// The runner sits after the check value, outside its digest: a record sealed with zero there
+// (as packed before the runner existed) reads with no runner, and one with a runner keeps it.
+TEST(LauncherConfigTest, ClientRunnerFollowsTheCheckValue) {
+    TLauncherConfig config = test::SampleLauncherConfig();
+    std::memset(&config.ClientRunner, 0, sizeof config.ClientRunner);
+    EXPECT_EQ(DecipherLauncherConfig(test::MakeConfigBlock(config, TBlockFault::kNone))
+                  .ClientRunner.Ansi(),
+              "");
+
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&config);
+    const std::uint8_t runner[] = {4, 'w', 'i', 'n', 'e'};
+    std::memcpy(bytes + 2325, runner, sizeof runner);
+    const TLauncherConfig read =
+        DecipherLauncherConfig(test::MakeConfigBlock(config, TBlockFault::kNone));
+    EXPECT_EQ(read.ClientRunner.Ansi(), "wine");
+    EXPECT_TRUE(HasValidCheckValue(read));
+}
+
 // A launcher file: some executable bytes, then whatever a case appends.
 struct TFileCase {
     std::string Name;
@@ -99,6 +119,8 @@ std::vector<TFileCase> FileCases() {
     cut.pop_back();
     TLauncherConfig overlong = sample;
     overlong.ClientFile.Length = 51;
+    TLauncherConfig overlongRunner = sample;
+    overlongRunner.ClientRunner.Length = 64;
     const std::string check = "fails its check value";
     return {
         {"valid", 4000, block(TBlockFault::kNone), ""},
@@ -112,6 +134,8 @@ std::vector<TFileCase> FileCases() {
         {"cut_tail", 4000, cut, check},
         {"length_beyond_field", 4000, test::MakeConfigBlock(overlong, TBlockFault::kNone),
          "field ClientFile has a length byte beyond its capacity"},
+        {"runner_beyond_field", 4000, test::MakeConfigBlock(overlongRunner, TBlockFault::kNone),
+         "field ClientRunner has a length byte beyond its capacity"},
     };
 }
 

@@ -63,5 +63,27 @@ TEST(ProtectedTextTest, GeneratedHeaderMatchesTheCatalogue) {
     EXPECT_EQ(catalogue["kConfigRecordPassword1"].size(), 73u);
 }
 
+// The secrets an operator sets at build time reach the protected texts the launcher reads.
+TEST(ProtectedTextTest, BuildSettingsFillTheirTexts) {
+    namespace pt = protected_text;
+    EXPECT_EQ(DecodeProtectedText(pt::kSecurityFilePassword),
+              TORVANE_SETTING_SECURITY_FILE_PASSWORD);
+    EXPECT_EQ(DecodeProtectedText(pt::kBuiltInResourceDir), TORVANE_SETTING_BUILTIN_RESOURCE_DIR);
+    const struct {
+        std::string_view group, name, host;
+        std::string setting;
+    } servers[] = {{pt::kBuiltInServer1Group, pt::kBuiltInServer1Name, pt::kBuiltInServer1Host,
+                    TORVANE_SETTING_BUILTIN_SERVER_1},
+                   {pt::kBuiltInServer2Group, pt::kBuiltInServer2Name, pt::kBuiltInServer2Host,
+                    TORVANE_SETTING_BUILTIN_SERVER_2},
+                   {pt::kBuiltInServer3Group, pt::kBuiltInServer3Name, pt::kBuiltInServer3Host,
+                    TORVANE_SETTING_BUILTIN_SERVER_3}};
+    for (const auto& server : servers) {
+        EXPECT_EQ(DecodeProtectedText(server.group) + "|" + DecodeProtectedText(server.name) + "|" +
+                      DecodeProtectedText(server.host),
+                  server.setting);
+    }
+}
+
 }  // namespace
 }  // namespace torvane

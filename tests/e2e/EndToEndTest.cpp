@@ -9,23 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QLineEdit>
-#include <QTreeWidgetItem>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "launcher/core/ProtectedTexts.h"
 #include "launcher/app/ClientApp.h"
 #include "launcher/app/KernelMonitor.h"
-#include "launcher/core/LauncherState.h"
 #include "launcher/app/LauncherServices.h"
-#include "launcher/core/uEDCode.h"
 #include "launcher/app/wiring/serverlist/ServerListServices.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/core/ProtectedTexts.h"
+#include "launcher/core/uEDCode.h"
 #include "sim/gameclient/LaunchReport.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
+#include "tests/e2e/PlayerSteps.h"
 #include "tests/ui/QtTestApp.h"
 #include "tests/usocket/EventLoopWait.h"
 
@@ -33,7 +30,10 @@ namespace torvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClientEnded;
+using test::ReadWholeFile;
 using test::RunEventsUntil;
+using test::WaitForClientFile;
 
 constexpr std::chrono::seconds kStepLimit(30);
 // Addresses of this test's world, apart from the demo's own so both can run at once.
@@ -41,13 +41,6 @@ constexpr char kSite[] = "127.0.0.1:18491";
 constexpr char kLogin[] = "127.0.0.82:7000";
 constexpr char kNode[] = "127.0.0.80";
 constexpr char kForward[] = "127.0.0.81:7000";
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The world's simulators, started by the demo's world builder and stopped on destruction.
 class DemoWorld {
@@ -69,7 +62,7 @@ public:
         fs::remove(dir_.string() + ".log", ignored);
     }
     bool Ready() const { return ready_; }
-    std::string Log() const { return ReadFile(dir_.string() + ".log"); }
+    std::string Log() const { return ReadWholeFile(dir_.string() + ".log"); }
     const fs::path& Dir() const { return dir_; }
     bool Forwarding() const { return Log().find("forwarding on") != std::string::npos; }
 
@@ -85,39 +78,18 @@ Function ForwardingExport(TuClientApp& app, const char* name) {
     return handle ? reinterpret_cast<Function>(dlsym(handle, name)) : nullptr;
 }
 
-// A launched client's file in the game folder, once it is there.
-std::string WaitForClientFile(const fs::path& file) {
-    if (!RunEventsUntil([&] { return fs::exists(file); }, kStepLimit)) return {};
-    return ReadFile(file);
-}
-
-// Whether the started client process has ended (it is this process's child).
-bool Ended(pid_t pid) {
-    return waitpid(pid, nullptr, WNOHANG) == pid;
-}
-
-// Ends whatever clients the launcher started and the test did not see end.
-struct ClientReaper {
-    ~ClientReaper() {
-        for (const std::string& pid : LauncherState().ClientProcesses) {
-            kill(std::stoi(pid), SIGKILL);
-            waitpid(std::stoi(pid), nullptr, 0);
-        }
-        LauncherState().ClientProcesses.clear();
-    }
-};
-
 TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     test::TestApp();
     DemoWorld world;
     ASSERT_TRUE(world.Ready()) << "the demo world did not start:\n" << world.Log();
     const bool forwarding = world.Forwarding();
     const fs::path game = world.Dir() / "game";
-    // The client settings file goes to the temporary folder: keep it inside the world.
+    // The player's settings and temporary files stay inside the world.
     fs::create_directories(world.Dir() / "tmp");
     setenv("TMPDIR", (world.Dir() / "tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (world.Dir() / "config").c_str(), 1);
     LauncherState().GameDir = game.string() + "/";  // what the game-folder search settles on
-    ClientReaper reaper;
+    test::ClientReaper reaper;
 
     TuClientApp app;
     test::RecordingPrompts prompts;
@@ -148,27 +120,16 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
 
     // Selecting the server connects to the login server (through the forwarded port) and
     // loads its version package into the micro-client service.
-    QTreeWidgetItem node;
-    node.setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&first)));
-    bindings.treeMouseDown(&node);
+    test::ChooseServer(bindings, first);
     TServerListServices& serverList = services->ServerList();
     ASSERT_TRUE(RunEventsUntil([&] { return serverList.connection.Connected(); }, kStepLimit))
         << "no connection to the login server";
     EXPECT_EQ(LauncherState().SelServerName, first.DisplayName);
-    ASSERT_TRUE(RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); },
-                               kStepLimit))
+    ASSERT_TRUE(RunEventsUntil([&] { return services->resManager.IsResVerFileRead(); }, kStepLimit))
         << "the selected server's version package did not arrive";
 
     // Registering an account over that connection.
-    TFrmNewAccount& form = serverList.dialogs.FrmNewAccount();
-    form.Initializa();
-    form.show();
-    form.EditAccount->setText("Traveller");
-    form.EditPassword->setText("secret1");
-    form.EditConfirm->setText("secret1");
-    form.EditQuiz1->setText("pet");
-    form.EditAnswer1->setText("cat");
-    form.ButtonOKClick();
+    test::RegisterAccount(serverList.dialogs.FrmNewAccount(), "Traveller");
     ASSERT_TRUE(RunEventsUntil([&] { return !prompts.prompts.empty(); }, kStepLimit))
         << "the login server did not answer the registration";
     EXPECT_EQ(prompts.prompts[0].caption, DecodeProtectedText(protected_text::kRegisterOkCaption));
@@ -178,8 +139,8 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     app.StartGame();
     ASSERT_EQ(LauncherState().ClientProcesses.size(), 1u) << "no client was started";
     const pid_t client = std::stoi(LauncherState().ClientProcesses[0]);
-    const auto launch = sim::ParseReport(
-        WaitForClientFile(game / sim::LaunchReportFileName(client)));
+    const auto launch =
+        sim::ParseReport(WaitForClientFile(game / sim::LaunchReportFileName(client)));
     EXPECT_EQ(launch.count("error"), 0u) << launch.at("error");
     EXPECT_EQ(launch.at("ServerName"), first.DisplayName);
     EXPECT_EQ(launch.at("MiniMode"), "1");
@@ -195,14 +156,14 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     app.confirm = [](const QString&, const QString&) { return true; };
     app.CloseLauncher();
     services.reset();
-    ASSERT_TRUE(RunEventsUntil([&] { return Ended(client); }, kStepLimit))
+    ASSERT_TRUE(RunEventsUntil([&] { return ClientEnded(client); }, kStepLimit))
         << "the client did not end with the launcher";
     LauncherState().ClientProcesses.clear();
-    const std::string closing = ReadFile(summary);
+    const std::string closing = ReadWholeFile(summary);
     EXPECT_NE(closing.find("closing notice yes"), std::string::npos) << closing;
-    EXPECT_NE(closing.find("notice " + std::to_string(KERNEL_MONITOR_SPEED_ABNORMAL) +
-                           " speed check"),
-              std::string::npos)
+    EXPECT_NE(
+        closing.find("notice " + std::to_string(KERNEL_MONITOR_SPEED_ABNORMAL) + " speed check"),
+        std::string::npos)
         << closing;
 
     using Stop = std::int32_t (*)();

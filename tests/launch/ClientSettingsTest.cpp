@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/core/launch/IniFile.h"
@@ -91,10 +94,70 @@ TEST(LaunchSettingsFileTest, MissingFileChangesNothingAndOversizedFileIsRefused)
     EXPECT_THROW(LoadClientSettings(state, folder / "big.ini", kModes), std::runtime_error);
 }
 
-TEST(LaunchSettingsFileTest, SettingsFileLivesInTheTemporaryFolderUnderTheTitle) {
-    const auto file = SettingsFileName("传奇/登录器");
-    EXPECT_EQ(file.filename(), "传奇_登录器.ini");
-    EXPECT_EQ(file.parent_path(), platform::UserTempDir());
+// Sets an environment variable for one scope and restores it after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The settings survive a restart in the user's settings folder; a file at the earlier place in
+// the temporary folder moves there once.
+class PlayerSettingsPlaceTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    ScopedEnv config{"XDG_CONFIG_HOME", (folder / "config").string()};
+    ScopedEnv temp{"TMPDIR", (folder / "tmp").string()};
+    std::filesystem::path settings = folder / "config" / "torvane" / "传奇_登录器.ini";
+    std::filesystem::path earlier = folder / "tmp" / "传奇_登录器.ini";
+};
+
+TEST_F(PlayerSettingsPlaceTest, SettingsFileLivesInTheSettingsFolderUnderTheTitle) {
+    EXPECT_EQ(SettingsFileName("传奇/登录器"), settings);
+    EXPECT_EQ(EarlierSettingsFileName("传奇/登录器"), earlier);
+    EXPECT_EQ(PlayerSettingsFile("传奇/登录器"), settings);
+    EXPECT_FALSE(std::filesystem::exists(settings));  // nothing to move, nothing written
+}
+
+TEST_F(PlayerSettingsPlaceTest, EarlierFileMovesOnce) {
+    std::filesystem::create_directories(earlier.parent_path());
+    WriteFile(earlier, "[客户端]\nRunner=my-runner\n");
+    EXPECT_EQ(PlayerSettingsFile("传奇/登录器"), settings);
+    EXPECT_EQ(ReadClientRunner(settings), "my-runner");
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+
+    WriteFile(earlier, "[客户端]\nRunner=stale\n");
+    EXPECT_EQ(PlayerSettingsFile("传奇/登录器"), settings);
+    EXPECT_EQ(ReadClientRunner(settings), "my-runner");
+    EXPECT_TRUE(std::filesystem::exists(earlier));
+}
+
+TEST(LaunchSettingsFileTest, PlayerRunnerBeatsOperatorRunnerBeatsWine) {
+    const struct {
+        const char* player;
+        const char* operatorRunner;
+        const char* chosen;
+    } cases[] = {{"", "", "wine"},
+                 {"", "/opt/mir/run-client", "/opt/mir/run-client"},
+                 {"wine64", "/opt/mir/run-client", "wine64"},
+                 {"wine64", "", "wine64"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChooseClientRunner(c.player, c.operatorRunner), c.chosen)
+            << c.player << " / " << c.operatorRunner;
+    }
 }
 
 TEST(LaunchSettingsFileTest, IniWriteRefusesLineBreaks) {

@@ -3,8 +3,10 @@
 
 #include <map>
 
+#include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/GameLauncher.h"
+#include "launcher/core/uEDCode.h"
 #include "platform/process/ChildProcess.h"
 #include "tests/launch/LaunchedClients.h"
 
@@ -40,13 +42,14 @@ struct ManagerStandIn {
     bool IsResVerFileRead() const { return packageRead; }
     void LoadResVerPackFromFile(const std::filesystem::path& file) {
         packageFile = file;
-        packageRead = std::filesystem::exists(file);
+        packageRead = std::filesystem::exists(file) && passwordMatches;
     }
 
     std::uint16_t GetPort() const { return m_wListenPort; }
 
     std::uint16_t m_wListenPort = 10555;
     bool working = false, listening = false, socketStarts = true, packageRead = false;
+    bool passwordMatches = true;  // the package was made with the server's password
     std::pair<int, int> workers;
     std::filesystem::path packageFile;
 };
@@ -129,11 +132,32 @@ TEST_F(LaunchStartTest, ServerWithoutMicroClientModeGetsByteZero) {
     EXPECT_FALSE(service.working);
 }
 
-TEST_F(LaunchStartTest, MissingVersionPackageMeansNoMicroClientMode) {
-    state.SelMiniFlag = true;
-    ASSERT_TRUE(Launcher().StartGame());
-    const auto report = test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
-    EXPECT_EQ(report.at("MiniMode"), "0");
+// A micro-client server whose package is missing or refuses the server's password: the game
+// starts as a full client, and the status line and the log say why.
+TEST_F(LaunchStartTest, UnusableVersionPackageMeansNoMicroClientModeAndSaysWhy) {
+    const struct {
+        const char* name;
+        bool present;
+        std::string_view reason;
+    } cases[] = {{"missing", false, protected_text::kMiniPackageMissing},
+                 {"wrong password", true, protected_text::kMiniPackageRefused}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.prints.clear();
+        test::KillClients(state.ClientProcesses);
+        state.ClientProcesses.clear();
+        state.SelMiniFlag = true;
+        service.passwordMatches = false;
+        if (c.present) test::WriteFile(game / "Resource" / "MiniVer.dat", "package");
+        ASSERT_TRUE(Launcher().StartGame());
+        const auto report = test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
+        EXPECT_EQ(report.at("MiniMode"), "0");
+        ASSERT_EQ(host.prints.size(), 1u);
+        EXPECT_EQ(host.prints[0].first, mtWaringin);
+        EXPECT_NE(host.prints[0].second.find(DecodeProtectedText(c.reason)), std::string::npos)
+            << host.prints[0].second;
+        EXPECT_NE(host.prints[0].second.find("微端模式未启用"), std::string::npos);
+    }
 }
 
 TEST_F(LaunchStartTest, ChannelFailureIsReportedAndTheLaunchGoesOn) {

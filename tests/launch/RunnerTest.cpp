@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/GameLauncher.h"
 #include "launcher/core/launch/IniFile.h"
+#include "launcher/core/launch/SupportFiles.h"
 #include "tests/launch/LaunchedClients.h"
 
 namespace torvane {
@@ -38,12 +41,17 @@ protected:
     RecordingHost host;
 };
 
-TEST_F(LaunchRunnerTest, ForeignClientRunsThroughTheNamedRunner) {
-    const auto runner = tools / "run client";
+// A runner script that notes the program it was handed and runs the stand-in client instead.
+std::string WriteRunner(const std::filesystem::path& runner) {
     test::WriteFile(runner, "#!/bin/sh\nprintf '%s' \"$1\" > runner-client.txt\nexec '" +
                                 std::string(TORVANE_STANDIN_CLIENT) + "' \"$2\"\n");
     std::filesystem::permissions(runner, std::filesystem::perms::owner_all);
-    SetRunner(runner.string());
+    return runner.string();
+}
+
+TEST_F(LaunchRunnerTest, ForeignClientRunsThroughTheNamedRunner) {
+    SetRunner(WriteRunner(tools / "run client"));
+    state.ClientRunner = "torvane-operator-runner-not-used";
     ASSERT_TRUE(Start()) << (host.prints.empty() ? "" : host.prints[0]);
     const auto report = test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
     EXPECT_EQ(test::ReadFile(game / "runner-client.txt"), (game / "Client.dat").string());
@@ -55,6 +63,35 @@ TEST_F(LaunchRunnerTest, ForeignClientRunsThroughTheNamedRunner) {
     EXPECT_EQ(info.st_mode & 0111, 0u);  // a foreign program is not marked executable
 }
 
+TEST_F(LaunchRunnerTest, OperatorRunnerServesWhenThePlayerNamesNone) {
+    state.ClientRunner = WriteRunner(tools / "operator runner");
+    ASSERT_TRUE(Start()) << (host.prints.empty() ? "" : host.prints[0]);
+    test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
+    EXPECT_EQ(test::ReadFile(game / "runner-client.txt"), (game / "Client.dat").string());
+}
+
+// Neither the player nor the operator names a runner: "wine" from the PATH runs the client
+// (here a stand-in named wine, found first on the PATH).
+TEST_F(LaunchRunnerTest, WithoutAnyRunnerTheClientRunsThroughWine) {
+    WriteRunner(tools / "wine");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (tools.path().string() + ":" + path).c_str(), 1);
+    const bool started = Start();
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(started) << (host.prints.empty() ? "" : host.prints[0]);
+    test::WaitForReport(game.path(), std::stol(state.ClientProcesses[0]));
+    EXPECT_EQ(test::ReadFile(game / "runner-client.txt"), (game / "Client.dat").string());
+}
+
+// A release carrying only its client leaves the client's own support files alone.
+TEST_F(LaunchRunnerTest, SupportFilesNotCarriedAreNotWritten) {
+    test::WriteFile(game / "Data" / "Filter.dat", "the client's own");
+    EXPECT_TRUE(ReleaseSupportFiles(game.path(), "Client.dat").empty());
+    EXPECT_EQ(test::ReadFile(game / "Data" / "Filter.dat"), "the client's own");
+    EXPECT_FALSE(std::filesystem::exists(game / "Wav" / "sound2.lst"));
+    EXPECT_TRUE(std::filesystem::exists(game / "Client.dat"));
+}
+
 TEST_F(LaunchRunnerTest, MissingRunnerIsReportedWithTheReason) {
     SetRunner("torvane-no-such-runner");
     EXPECT_FALSE(Start());
@@ -63,13 +100,6 @@ TEST_F(LaunchRunnerTest, MissingRunnerIsReportedWithTheReason) {
         host.prints[0].find("Error:2 (No such file or directory, runner torvane-no-such-runner)"),
         std::string::npos)
         << host.prints[0];
-    EXPECT_TRUE(state.ClientProcesses.empty());
-}
-
-TEST_F(LaunchRunnerTest, ForeignClientWithoutRunnerIsRefused) {
-    EXPECT_FALSE(Start());
-    ASSERT_EQ(host.prints.size(), 1u);
-    EXPECT_NE(host.prints[0].find("Error:13"), std::string::npos) << host.prints[0];
     EXPECT_TRUE(state.ClientProcesses.empty());
 }
 

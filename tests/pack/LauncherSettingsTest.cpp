@@ -37,7 +37,17 @@ TEST(LauncherSettingsTest, ReadsTheExample) {
     EXPECT_EQ(config.Def3D, 0);
     EXPECT_EQ(config.ClientLimit, 3);
     EXPECT_EQ(config.NewsPage.Ansi(), "http://www.example.com/news.html");
+    EXPECT_EQ(config.ClientRunner.Ansi(), "wine");
     EXPECT_EQ(config.SkinSize, 0u);
+}
+
+// Settings written before the runner existed still pack: the runner is optional and empty.
+TEST(LauncherSettingsTest, ClientRunnerMayBeLeftOut) {
+    const TLauncherConfig config = ParseLauncherSettings(WithLine("ClientRunner", ""));
+    EXPECT_EQ(config.ClientRunner.Length, 0);
+    EXPECT_EQ(ParseLauncherSettings(WithLine("ClientRunner", "ClientRunner = /opt/mir/run"))
+                  .ClientRunner.Ansi(),
+              "/opt/mir/run");
 }
 
 TEST(LauncherSettingsTest, AcceptsEdgesOfTheFormat) {

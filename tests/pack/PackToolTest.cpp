@@ -89,6 +89,9 @@ TEST_F(PackToolTest, RoundTripGivesBackEveryField) {
 
     const auto packed = test::ReadBytes(Out());
     ASSERT_EQ(packed.size(), launcher.size() + 2564);
+    EXPECT_EQ(run.Output, "torvane-pack: wrote " + Out().string() +
+                              " (7564 bytes: the launcher, 0 bytes of skin, 0 bytes of embedded "
+                              "files, the configuration block)\n");
     EXPECT_TRUE(std::equal(launcher.begin(), launcher.end(), packed.begin()));
     const TLauncherConfig config = ReadLauncherConfigFrom(Out());
     for (const TConfigField& field : LauncherConfigFields()) {

@@ -20,7 +20,10 @@ constexpr const char* kUsage =
     "WZL libraries (.wzl with their .wzx), DATA (.data) and PAK (.pak) libraries are cut into\n"
     "parts of N images (default 100). PAK libraries are read with the passwords of FILE, a\n"
     "pak.txt list (\"Data\\X.pak|password\" per line, plain or CSENCRYPTION encoded).\n"
-    "The password is the micro-client password the launcher is configured with.\n";
+    "PW is the micro-client password of the servers using this site: the eighth field of\n"
+    "their lines in the server information document (docs/formats/server-list.md). The\n"
+    "package carries only its digest; a launcher given another password does not use the\n"
+    "package and starts the game as a full client.\n";
 
 struct TArguments {
     torvane::miniver::TSiteOptions options;

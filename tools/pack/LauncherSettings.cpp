@@ -73,7 +73,8 @@ void ApplySetting(TLauncherConfig& config, const TConfigField& field, std::strin
 
 void RequireEverySetting(const std::set<std::string_view>& given) {
     for (const TConfigField& field : LauncherConfigFields())
-        if (field.Kind != TConfigFieldKind::kFileSpan && !given.contains(field.Name))
+        if (field.Kind != TConfigFieldKind::kFileSpan && !field.Optional &&
+            !given.contains(field.Name))
             throw TSettingsError(std::string(field.Name) + ": setting is missing");
 }
 

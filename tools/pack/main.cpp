@@ -1,4 +1,5 @@
 // torvane-pack: appends an operator's settings to a copy of a launcher executable.
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
@@ -37,8 +38,8 @@ constexpr int kUsageError = 2;
 
 // Returns the options by name; throws std::invalid_argument for a bad command line.
 std::map<std::string, std::string> ParseOptions(int argc, char** argv) {
-    static const std::set<std::string> kKnown{"--settings", "--launcher", "--out", "--skin", "--embed",
-                                              "--code-page"};
+    static const std::set<std::string> kKnown{"--settings", "--launcher", "--out",
+                                              "--skin",     "--embed",    "--code-page"};
     std::map<std::string, std::string> options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -73,8 +74,13 @@ int main(int argc, char** argv) {
         input.Launcher = options["--launcher"];
         input.Config = torvane::ReadLauncherSettings(options["--settings"]);
         if (options.contains("--skin")) input.Skin = torvane::CompileSkinFolder(options["--skin"]);
-        if (options.contains("--embed")) input.Payload = torvane::ReadEmbeddedFileList(options["--embed"]);
+        if (options.contains("--embed"))
+            input.Payload = torvane::ReadEmbeddedFileList(options["--embed"]);
         torvane::PackLauncher(input, options["--out"]);
+        std::cout << "torvane-pack: wrote " << options["--out"] << " ("
+                  << std::filesystem::file_size(options["--out"]) << " bytes: the launcher, "
+                  << input.Skin.size() << " bytes of skin, " << input.Payload.size()
+                  << " bytes of embedded files, the configuration block)\n";
     } catch (const std::exception& error) {
         std::cerr << "torvane-pack: " << error.what() << "\n";
         return 1;

@@ -4,6 +4,7 @@
 
 #include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/core/launch/IniFile.h"
+#include "launcher/log/Log.h"
 #include "platform/Paths.h"
 
 namespace torvane {
@@ -20,12 +21,45 @@ const char* Flag(bool value) {
     return value ? "1" : "0";
 }
 
+std::string SettingsFileLeafName(std::string_view title) {
+    std::string name(title);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name + ".ini";
+}
+
 }  // namespace
 
 std::filesystem::path SettingsFileName(std::string_view title) {
-    std::string name(title);
-    std::replace(name.begin(), name.end(), '/', '_');
-    return platform::UserTempDir() / (name + ".ini");
+    return platform::UserSettingsDir() / SettingsFileLeafName(title);
+}
+
+std::filesystem::path EarlierSettingsFileName(std::string_view title) {
+    return platform::UserTempDir() / SettingsFileLeafName(title);
+}
+
+std::filesystem::path PlayerSettingsFile(std::string_view title) {
+    namespace fs = std::filesystem;
+    const fs::path file = SettingsFileName(title);
+    std::error_code error;
+    if (fs::exists(file, error)) return file;
+    fs::path earlier;
+    try {
+        earlier = EarlierSettingsFileName(title);
+    } catch (const std::exception&) {
+        return file;  // no temporary folder, so nothing was ever kept there
+    }
+    if (!fs::is_regular_file(earlier, error) || earlier == file) return file;
+    fs::rename(earlier, file, error);
+    if (error) {  // another file system: copy, then remove
+        error.clear();
+        if (fs::copy_file(earlier, file, error)) fs::remove(earlier, error);
+    }
+    if (error) {
+        TLogger::AddLog("cannot move the settings file " + earlier.string() + " to " +
+                            file.string() + ": " + error.message(),
+                        llWarning);
+    }
+    return file;
 }
 
 void LoadClientSettings(TLauncherState& state, const std::filesystem::path& file,
@@ -55,6 +89,12 @@ void SaveClientSettings(const TLauncherState& state, const std::filesystem::path
 
 std::string ReadClientRunner(const std::filesystem::path& file) {
     return TIniFile::Load(file).Read(kClientSection, kRunnerKey).value_or("");
+}
+
+std::string ChooseClientRunner(std::string_view playerRunner, std::string_view operatorRunner) {
+    if (!playerRunner.empty()) return std::string(playerRunner);
+    if (!operatorRunner.empty()) return std::string(operatorRunner);
+    return std::string(kDefaultClientRunner);
 }
 
 void WinCheckboxOnClick(TLauncherState& state, bool checked) {

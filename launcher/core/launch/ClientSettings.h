@@ -1,6 +1,7 @@
-// Public. The client display settings: their file (the launcher title + ".ini" in the user's
-// temporary folder, section "客户端"), and the two skin controls that change them. Main thread
-// only (they edit the launcher-wide state).
+// Public. The player's client settings: their file (the launcher title + ".ini" in the user's
+// settings folder, section "客户端"), the runner of a client the system cannot start itself,
+// and the two skin controls that change the display settings. Main thread only (they edit the
+// launcher-wide state).
 #pragma once
 
 #include <filesystem>
@@ -19,11 +20,24 @@ inline constexpr std::string_view kVSyncKey = "垂直同步";
 inline constexpr std::string_view kAccel3DKey = "3D加速";
 inline constexpr std::string_view kHighQualityKey = "高画质";
 // Optional: the program that runs a client this system cannot start by itself, e.g. "wine".
+// The player's choice here overrides the operator's packed into the launcher.
 inline constexpr std::string_view kRunnerKey = "Runner";
+// The runner when neither the player nor the operator names one: the usual way to run a
+// Windows client elsewhere.
+inline constexpr std::string_view kDefaultClientRunner = "wine";
 
-// <user temporary folder>/<title>.ini; a "/" in the title becomes "_" so the name stays in
-// that folder.
+// <user settings folder>/<title>.ini (platform::UserSettingsDir); a "/" in the title becomes
+// "_" so the name stays in that folder.
 std::filesystem::path SettingsFileName(std::string_view title);
+
+// Where the file used to live: <user temporary folder>/<title>.ini, which may be cleared at a
+// restart.
+std::filesystem::path EarlierSettingsFileName(std::string_view title);
+
+// SettingsFileName(title), after moving a file left at the earlier place there when the new
+// place has none yet (once: the earlier file is gone afterwards). A move that fails is logged
+// and the earlier file stays. Throws std::runtime_error when there is no settings folder.
+std::filesystem::path PlayerSettingsFile(std::string_view title);
 
 // Reads the file if it exists: a resolution found in `displayModes` ("%dx%d" texts) sets
 // ScreenWidth and ScreenHeight, any other is ignored; each flag present sets its state.
@@ -37,6 +51,10 @@ void SaveClientSettings(const TLauncherState& state, const std::filesystem::path
 
 // The runner the file names; empty when none (or no file).
 std::string ReadClientRunner(const std::filesystem::path& file);
+
+// The runner of a client the system cannot start itself: the player's, else the operator's,
+// else kDefaultClientRunner.
+std::string ChooseClientRunner(std::string_view playerRunner, std::string_view operatorRunner);
 
 // The skin's window-mode box: checked means windowed, so WindowFlag is its inverse.
 void WinCheckboxOnClick(TLauncherState& state, bool checked);

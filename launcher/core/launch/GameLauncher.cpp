@@ -111,16 +111,31 @@ bool TGameLauncher::ReleaseClient(const std::string& clientFileName) {
 
 bool TGameLauncher::MiniMode() {
     if (!state_.SelMiniFlag || service_ == nullptr) return false;
+    const std::filesystem::path package =
+        ResourceFolder(state_.GameDir, state_.ResourceDir) / "MiniVer.dat";
     if (!service_->IsResVerFileRead()) {
         try {
-            service_->LoadResVerPackFromFile(ResourceFolder(state_.GameDir, state_.ResourceDir) /
-                                             "MiniVer.dat");
+            service_->LoadResVerPackFromFile(package);
         } catch (const std::exception& error) {
             TLogger::AddLog(std::string("micro-client version package: ") + error.what(),
                             llWarning);
         }
     }
-    return service_->IsResVerFileRead();
+    if (service_->IsResVerFileRead()) return true;
+    ReportMiniModeOff(package);
+    return false;
+}
+
+void TGameLauncher::ReportMiniModeOff(const std::filesystem::path& package) {
+    namespace pt = protected_text;
+    std::error_code error;
+    // A package on disk that does not load was written under another micro-client password.
+    const bool present = std::filesystem::is_regular_file(package, error);
+    const std::string message = FillPattern(
+        DecodeProtectedText(pt::kMiniModeOffPattern),
+        DecodeProtectedText(present ? pt::kMiniPackageRefused : pt::kMiniPackageMissing));
+    host_.Print(mtWaringin, message);
+    TLogger::AddLog(message + " (" + package.string() + ")", llWarning);
 }
 
 bool TGameLauncher::StartClient(const std::string& clientFileName) {
@@ -130,7 +145,9 @@ bool TGameLauncher::StartClient(const std::string& clientFileName) {
     const std::string gameDir = WithFolderDelimiter(state_.GameDir);
     const std::string program = gameDir + clientFileName;
     const std::string runner =
-        platform::IsNativeExecutable(program) ? std::string() : ReadClientRunner(settingsFile_);
+        platform::IsNativeExecutable(program)
+            ? std::string()
+            : ChooseClientRunner(ReadClientRunner(settingsFile_), state_.ClientRunner);
     const auto started = platform::StartProcess(
         ClientCommand(gameDir, clientFileName, LaunchBlockText(block), runner), gameDir);
     if (started.pid < 0) {

@@ -37,8 +37,9 @@ TLaunchBlockFields LaunchBlockFieldsFor(const TLauncherState& state, bool miniMo
 
 class TGameLauncher {
 public:
-    // `service` may be null (no micro-client service: never micro-client mode). The runner is
-    // read from `settingsFile` at every start.
+    // `service` may be null (no micro-client service: never micro-client mode). A client the
+    // system cannot start itself runs through the player's runner, read from `settingsFile` at
+    // every start, else the operator's (state.ClientRunner), else "wine".
     TGameLauncher(TLauncherState& state, ILaunchHost& host, IMiniResService* service,
                   std::filesystem::path settingsFile);
 
@@ -49,7 +50,10 @@ public:
 private:
     void PrepareService();
     bool ReleaseClient(const std::string& clientFileName);
+    // Micro-client mode for the selected server; when it is offered but its version package
+    // cannot be used, says why in the status line and the log.
     bool MiniMode();
+    void ReportMiniModeOff(const std::filesystem::path& package);
     bool StartClient(const std::string& clientFileName);
 
     TLauncherState& state_;

@@ -46,7 +46,7 @@ std::vector<TReleaseFailure> ReleaseSupportFiles(const std::filesystem::path& ga
     std::vector<TReleaseFailure> failures;
     Release(kSoundListResource, gameDir / "Wav" / "sound2.lst", true, false, failures);
     Release(kClientResource, gameDir / clientFileName, false, true, failures);
-    Release(kFilterResource, gameDir / "Data" / "Filter.dat", false, false, failures);
+    Release(kFilterResource, gameDir / "Data" / "Filter.dat", true, false, failures);
     return failures;
 }
 
