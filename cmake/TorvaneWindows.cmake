@@ -13,7 +13,7 @@ set(TORVANE_SKIPPED_DIRECTORIES
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
     tests/loginsim tests/gameclient tests/pack
-    sim/gameclient tests/chores)
+    sim/gameclient tests/chores bench/microclient bench/update tests/guide)
 
 # The libraries of the Windows bundle are static; their headers must be told so.
 set(OPENSSL_USE_STATIC_LIBS TRUE)

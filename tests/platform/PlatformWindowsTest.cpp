@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "platform/CodePage.h"
+#include "platform/Environment.h"
+#include "platform/Paths.h"
 #include "platform/process/ChildProcess.h"
 #include "tests/platform/TempDirEnvironment.h"
 
@@ -73,6 +75,15 @@ TEST_F(TempDirEnvironment, ProcessGetsEveryWordOfItsCommandLineExactly) {
     for (const std::string& word : words) expected += word + "\n";
     expected += folder.string() + "\n";
     EXPECT_EQ(ReadAll(report), expected);
+}
+
+TEST_F(TempDirEnvironment, SettingsLiveInTheRoamingApplicationData) {
+    const std::optional<std::string> saved = platform::GetEnvironment("APPDATA");
+    platform::SetEnvironment("APPDATA", (dir_ / "漫游").string());
+    const fs::path settings = platform::UserSettingsDir();
+    platform::SetEnvironment("APPDATA", saved);
+    EXPECT_EQ(settings, dir_ / "漫游" / "torvane");
+    EXPECT_TRUE(fs::is_directory(settings));
 }
 
 }  // namespace
