@@ -17,7 +17,8 @@ std::optional<std::span<const std::uint8_t>> FindResource(std::string_view name)
 
 namespace detail {
 
-// Called by the sources that torvane_embed_resources generates, before main().
+// Linux: called by the sources that torvane_embed_resources generates, before main(). (Windows
+// images carry their files as resources of their own, found without registration.)
 // REQUIRES: name and the bytes stay valid for the life of the program (string literal, embedded
 // data).
 void RegisterResource(std::string_view name, const std::uint8_t* begin, const std::uint8_t* end);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/imagelib/WzlMerge.h"
+#include "platform/CFile.h"
 #include "tools/miniver/MiniVerBuilder.h"
 
 namespace {
@@ -58,9 +59,9 @@ void BM_PlainCopyOfParts(benchmark::State& state) {
     auto& site = Site();
     std::vector<char> buffer(1 << 20);
     for (auto _ : state) {
-        std::FILE* out = std::fopen((site.root / "copy.bin").c_str(), "wb");
+        std::FILE* out = platform::OpenCFile(site.root / "copy.bin", "wb");
         for (const auto& part : site.parts) {
-            std::FILE* in = std::fopen(part.c_str(), "rb");
+            std::FILE* in = platform::OpenCFile(part, "rb");
             for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
                 std::fwrite(buffer.data(), 1, n, out);
             std::fclose(in);

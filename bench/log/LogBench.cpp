@@ -3,7 +3,6 @@
 // Run: build/bench/log/log_bench   (the median rows are the figures to compare)
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "launcher/log/LoggerThread.h"
+#include "platform/ProcessNumber.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int kMessagesPerThread = 100000;
 constexpr int kRepetitions = 9;
 
 fs::path BenchFolder() {
-    return fs::temp_directory_path() / ("log_bench_" + std::to_string(getpid()));
+    return fs::temp_directory_path() / ("log_bench_" + std::to_string(platform::ProcessNumber()));
 }
 
 void AddLog(benchmark::State& state) {

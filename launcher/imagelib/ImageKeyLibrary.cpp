@@ -1,8 +1,7 @@
 #include "launcher/imagelib/ImageKeyLibrary.h"
 
-#include <dlfcn.h>
-
 #include "platform/CodePage.h"
+#include "platform/DynamicLibrary.h"
 
 namespace torvane {
 namespace {
@@ -17,7 +16,7 @@ Proc Require(Proc proc, std::string_view name) {
 
 template <typename Proc>
 void Lookup(void* handle, const char* name, Proc& slot) {
-    slot = reinterpret_cast<Proc>(dlsym(handle, name));
+    slot = reinterpret_cast<Proc>(platform::FindLibrarySymbol(handle, name));
 }
 
 }  // namespace
@@ -29,7 +28,7 @@ TImageKeyProcs& ImageKeyProcs() {
 
 bool BindImageKeyLibrary(const std::string& nameOrPath) {
     UnbindImageKeyLibrary();
-    void* handle = dlopen(nameOrPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = platform::LoadSharedLibrary(nameOrPath);
     if (handle == nullptr) return false;
     auto& procs = ImageKeyProcs();
     Lookup(handle, "DecryptPakInfo", procs.DecryptPakInfo);

@@ -16,7 +16,7 @@
 namespace torvane {
 
 // File name of the key library as it is loaded by bare name.
-inline constexpr std::string_view kImageKeyLibraryName = "Config.so";
+inline constexpr std::string_view kImageKeyLibraryName = "Config" TORVANE_SHARED_LIBRARY_SUFFIX;
 
 class TImageKeyError : public std::runtime_error {
 public:

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "platform/LocalTime.h"
+
 namespace torvane {
 
 namespace chr = std::chrono;
@@ -15,8 +17,7 @@ TLocalTime SystemLocalTime() {
     thread_local Cache cache;
     const std::time_t now = chr::system_clock::to_time_t(chr::system_clock::now());
     if (now != cache.second) {
-        std::tm local{};
-        localtime_r(&now, &local);
+        const std::tm local = platform::LocalCalendarTime(now);
         cache.second = now;
         cache.time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                       local.tm_hour,        local.tm_min,     local.tm_sec};

@@ -1,12 +1,5 @@
 #include "launcher/log/LogFileStream.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace torvane {
 
 namespace {
@@ -16,12 +9,9 @@ constexpr unsigned char kByteOrderMark[] = {0xFF, 0xFE};
 }  // namespace
 
 bool LogFileStream::Open(const std::filesystem::path& file) {
-    Close();
-    fd_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0) return false;
-    struct stat info {};
-    if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || fstat(fd_, &info) != 0 ||
-        (info.st_size == 0 && !Write(kByteOrderMark, sizeof kByteOrderMark))) {
+    if (!file_.Open(file)) return false;
+    const std::int64_t size = file_.Size();
+    if (size < 0 || (size == 0 && !Write(kByteOrderMark, sizeof kByteOrderMark))) {
         Close();
         return false;
     }
@@ -29,22 +19,11 @@ bool LogFileStream::Open(const std::filesystem::path& file) {
 }
 
 bool LogFileStream::Write(const void* bytes, std::size_t size) {
-    auto* next = static_cast<const char*>(bytes);
-    while (size > 0) {
-        const ssize_t written = write(fd_, next, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        next += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return file_.Write(bytes, size);
 }
 
 void LogFileStream::Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    file_.Close();
 }
 
 }  // namespace torvane

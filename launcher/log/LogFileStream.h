@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <filesystem>
 
+#include "platform/LockedAppendFile.h"
+
 namespace torvane {
 
 class LogFileStream {
@@ -17,13 +19,13 @@ public:
     // when it is new or empty. Holds an exclusive lock on it so that no other
     // writer interleaves; fails when another holds that lock. Readers are not hindered.
     bool Open(const std::filesystem::path& file);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.IsOpen(); }
     // Writes all bytes at the end of the file.
     bool Write(const void* bytes, std::size_t size);
     void Close();
 
 private:
-    int fd_ = -1;
+    platform::LockedAppendFile file_;
 };
 
 }  // namespace torvane

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include "launcher/serverlist/HomeSearch.h"
+#include "platform/FolderVolume.h"
 
 namespace torvane {
 namespace {
@@ -12,9 +11,9 @@ bool IsPassedOver(const std::string& name) {
 }  // namespace
 
 void TDeepSearch::Search(const std::string& root) {
-    struct stat info {};
-    if (stat(root.c_str(), &info) != 0) return;
-    SearchFolder(WithDelimiter(root), info.st_dev);
+    const std::optional<std::uint64_t> volume = platform::FolderVolume(root, true);
+    if (!volume) return;
+    SearchFolder(WithDelimiter(root), *volume);
 }
 
 void TDeepSearch::SearchFolder(const std::string& folder, std::uintmax_t device) {
@@ -24,11 +23,7 @@ void TDeepSearch::SearchFolder(const std::string& folder, std::uintmax_t device)
          it.increment(error)) {
         if (stop_) return;
         std::string name = it->path().filename().string();
-        struct stat info {};
-        if (IsPassedOver(name) || lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            info.st_dev != device) {
-            continue;
-        }
+        if (IsPassedOver(name) || platform::FolderVolume(it->path(), false) != device) continue;
         std::string child = folder + name;
         if (IsGameFolder(child) && onFound) onFound(child);
         SearchFolder(child + "/", device);

@@ -2,16 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "common/GameFolderNames.h"
 #include "launcher/log/Log.h"
+#include "platform/process/NewFile.h"
 
 namespace torvane {
 namespace {
@@ -21,13 +18,21 @@ struct TReadDeleter {
 };
 using TReader = std::unique_ptr<archive, TReadDeleter>;
 
+// File names are narrow on Linux and wide on Windows: the path's own form picks the call (so
+// one of the two is unused on each system).
+[[maybe_unused]] int OpenNamed(archive* reader, const char* name) {
+    return archive_read_open_filename(reader, name, 64 * 1024);
+}
+[[maybe_unused]] int OpenNamed(archive* reader, const wchar_t* name) {
+    return archive_read_open_filename_w(reader, name, 64 * 1024);
+}
+
 TReader OpenArchive(const std::filesystem::path& file) {
     TReader reader(archive_read_new());
     archive_read_support_format_rar(reader.get());
     archive_read_support_format_rar5(reader.get());
     archive_read_support_format_zip(reader.get());
-    if (archive_read_open_filename(reader.get(), file.c_str(), 64 * 1024) != ARCHIVE_OK)
-        return nullptr;
+    if (OpenNamed(reader.get(), file.c_str()) != ARCHIVE_OK) return nullptr;
     return reader;
 }
 
@@ -80,9 +85,8 @@ void MakeParents(const std::filesystem::path& folder, const std::filesystem::pat
 void WriteFile(archive* reader, const std::filesystem::path& file, mode_t mode,
                const std::string& what) {
     if (std::filesystem::is_symlink(file)) std::filesystem::remove(file);
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0) throw EArchiveError(what + ": " + std::strerror(errno));
     try {
+        platform::NewFile out(file, mode);
         const void* block = nullptr;
         std::size_t size = 0;
         la_int64_t offset = 0;
@@ -90,15 +94,12 @@ void WriteFile(archive* reader, const std::filesystem::path& file, mode_t mode,
             int result = archive_read_data_block(reader, &block, &size, &offset);
             if (result == ARCHIVE_EOF) break;
             Check(result, reader, what);
-            if (pwrite(fd, block, size, offset) != static_cast<ssize_t>(size))
-                throw EArchiveError(what + ": " + std::strerror(errno));
+            out.WriteAt(static_cast<std::uint64_t>(offset), block, size);
         }
-        fchmod(fd, mode);
-    } catch (...) {
-        close(fd);
-        throw;
+        out.Close();
+    } catch (const std::system_error& error) {
+        throw EArchiveError(what + ": " + error.code().message());
     }
-    if (close(fd) != 0) throw EArchiveError(what + ": " + std::strerror(errno));
 }
 
 void WriteEntry(archive* reader, archive_entry* entry, const std::filesystem::path& folder,

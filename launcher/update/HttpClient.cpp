@@ -7,6 +7,7 @@
 #include "common/http/CurlEasy.h"
 #include "launcher/update/BackgroundMD5.h"
 #include "launcher/update/PageText.h"
+#include "platform/CFile.h"
 
 namespace torvane {
 namespace {
@@ -105,7 +106,7 @@ long Perform(const std::string& url, TTransfer& transfer) {
 
 void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
                    const THttpEvents& events, TBackgroundMD5* digest) {
-    std::unique_ptr<std::FILE, TFileDeleter> out(std::fopen(file.c_str(), "wb"));
+    std::unique_ptr<std::FILE, TFileDeleter> out(platform::OpenCFile(file, "wb"));
     if (!out) throw EHttpError("cannot create " + file.string());
     TTransfer transfer{nullptr, &events};
     transfer.File = out.get();

@@ -1,13 +1,12 @@
 #include "launcher/update/SelfUpdateScript.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <stdexcept>
 
 #include "common/GameFolderNames.h"
 #include "common/Guid.h"
 #include "platform/Paths.h"
+#include "platform/ProcessNumber.h"
 #include "platform/chores/Scripts.h"
 
 namespace torvane {
@@ -58,7 +57,7 @@ std::vector<std::string> SelfUpdateScriptLines(const TSelfUpdateScript& script) 
 }
 
 std::filesystem::path WriteSelfUpdateScript(TSelfUpdateScript script) {
-    script.WaitFor = getpid();
+    script.WaitFor = static_cast<pid_t>(platform::ProcessNumber());
     const std::filesystem::path file = platform::UserTempDir() / (NewGuidText() + ".sh");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

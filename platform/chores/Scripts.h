@@ -1,8 +1,9 @@
-// Public. Helper shell scripts that end or restart the launcher after it has exited. Each
-// script is written to a fresh file in the user's temporary folder and started as its own
-// session without waiting for it. A script starts at normal priority, so that a program it
-// starts does too, and drops to idle priority itself (IdleSelfLines) for the waiting and
-// cleaning that follows. Safe from any thread.
+// Public. Helper scripts that end or restart the launcher after it has exited: POSIX shell
+// scripts on Linux, batch files on Windows. Each script is written to a fresh file in the user's
+// temporary folder and started as its own process without waiting for it (hidden on Windows).
+// On Linux a script starts at normal priority, so that a program it starts does too, and drops
+// to idle priority itself (IdleSelfLines) for the waiting and cleaning that follows. Safe from
+// any thread.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,7 @@
 
 namespace platform {
 
-// Quotes a text for a POSIX shell so it stays one word whatever it holds.
+// Quotes a text for the script's shell (a POSIX shell; cmd.exe on Windows) so it stays one word.
 std::string ShellQuote(std::string_view text);
 
 // Lines that kill every process whose executable has the file name `exeName`.
@@ -34,7 +35,8 @@ std::vector<std::string> RestartLines(const std::filesystem::path& oldExe,
 // default) and returns its path. Throws std::system_error when the file cannot be written.
 std::filesystem::path WriteScript(const std::vector<std::string>& lines,
                                   const std::filesystem::path& folder = {});
-// Starts `/bin/sh script` detached at normal priority. Returns false when it could not start.
+// Starts the script (`/bin/sh script` at normal priority; on Windows the batch file itself)
+// detached. Returns false when it could not start.
 bool StartScriptDetached(const std::filesystem::path& script);
 
 // Ends every process with the running executable's file name, the caller included.

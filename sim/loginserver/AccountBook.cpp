@@ -1,14 +1,13 @@
 #include "sim/loginserver/AccountBook.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
+
+#include "platform/process/AtomicFile.h"
 
 namespace torvane::sim {
 namespace {
@@ -34,17 +33,6 @@ bool PairMatches(const TWireShortString<Q>& quiz, const TWireShortString<A>& ans
                  std::string_view sentQuiz, std::string_view sentAnswer) {
     if (quiz.Text().empty() && answer.Text().empty()) return false;  // never a free pass
     return quiz.Text() == sentQuiz.substr(0, Q) && answer.Text() == sentAnswer.substr(0, A);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
@@ -121,20 +109,18 @@ std::variant<std::string, std::int32_t> TAccountBook::Recover(const TRecoverRequ
 // Writes every record to a side file readable by its owner only, then puts it in place.
 bool TAccountBook::Save() const {
     if (!file_) return true;
-    std::vector<char> bytes;
+    std::vector<std::uint8_t> bytes;
     bytes.reserve(entries_.size() * sizeof(TUserEntry));
     for (const auto& [key, entry] : entries_) {
-        const auto* raw = reinterpret_cast<const char*>(&entry);
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&entry);
         bytes.insert(bytes.end(), raw, raw + sizeof entry);
     }
-    const std::filesystem::path side = file_->string() + ".new";
-    const int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes.data(), bytes.size());
-    if (::close(fd) != 0 || !written) return false;
-    std::error_code error;
-    std::filesystem::rename(side, *file_, error);
-    return !error;
+    try {
+        platform::WriteFileAtomically(*file_, bytes, 0600);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 }  // namespace torvane::sim

@@ -1,14 +1,6 @@
 #include "sim/loginserver/LoginSimServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 #include <stdexcept>
 #include <system_error>
@@ -24,7 +16,7 @@ struct TLoginSimServer::TConnection {
         std::string frame;
     };
 
-    int socket = -1;
+    platform::SocketHandle socket = platform::kNoSocket;
     TFrameReader input;                 // text not yet split into frames
     std::string output;                 // reply bytes ready to send
     std::deque<TPendingReply> pending;  // delayed replies, in order of their due time
@@ -41,7 +33,7 @@ struct TLoginSimServer::TConnection {
 namespace {
 
 [[noreturn]] void ThrowSystemError(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
+    throw platform::SocketFailure(platform::LastSocketError(), what);
 }
 
 sockaddr_in LoopbackAddress(const std::string& address, std::uint16_t port) {
@@ -55,7 +47,7 @@ sockaddr_in LoopbackAddress(const std::string& address, std::uint16_t port) {
 }
 
 bool IsTransient(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+    return platform::IsWouldBlock(error) || platform::IsInterrupted(error);
 }
 
 }  // namespace
@@ -71,14 +63,13 @@ TLoginSimServer::TLoginSimServer(const TLoginSimOptions& options, TLoginRequestH
 }
 
 void TLoginSimServer::Listen(const sockaddr_in& address) {
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) ThrowSystemError("pipe");
+    platform::SocketHandle wake[2];
+    if (!platform::NewSocketPair(wake)) ThrowSystemError("socket pair");
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listener_ < 0) ThrowSystemError("socket");
-    const int yes = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listener_ = platform::NewTcpSocket();
+    if (listener_ == platform::kNoSocket) ThrowSystemError("socket");
+    platform::AllowAddressReuse(listener_);
     if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         ThrowSystemError("bind");
     if (::listen(listener_, SOMAXCONN) != 0) ThrowSystemError("listen");
@@ -89,9 +80,9 @@ TLoginSimServer::~TLoginSimServer() {
 }
 
 void TLoginSimServer::CloseAll() {
-    for (const auto& [socket, connection] : connections_) ::close(socket);
-    for (int fd : {listener_, wakeRead_, wakeWrite_})
-        if (fd >= 0) ::close(fd);
+    for (const auto& [socket, connection] : connections_) platform::CloseSocket(socket);
+    for (platform::SocketHandle socket : {listener_, wakeRead_, wakeWrite_})
+        if (socket != platform::kNoSocket) platform::CloseSocket(socket);
 }
 
 std::uint16_t TLoginSimServer::Port() const {
@@ -105,23 +96,23 @@ std::uint16_t TLoginSimServer::Port() const {
 void TLoginSimServer::Stop() {
     stopping_.store(true);
     const char wake = 1;
-    [[maybe_unused]] const auto ignored = ::write(wakeWrite_, &wake, 1);
+    platform::SendSome(wakeWrite_, &wake, 1);
 }
 
 void TLoginSimServer::Run() {
     while (!stopping_.load()) {
-        std::vector<pollfd> polled{{wakeRead_, POLLIN, 0}};
+        std::vector<platform::PollEntry> polled{{wakeRead_, POLLIN, 0}};
         if (connections_.size() < kMaxConnections) polled.push_back({listener_, POLLIN, 0});
         for (const auto& [socket, connection] : connections_) {
             short events = connection->HeldOutput() < kMaxHeldOutput ? POLLIN : 0;
             if (!connection->output.empty()) events |= POLLOUT;
             polled.push_back({socket, events, 0});
         }
-        if (::poll(polled.data(), polled.size(), PollTimeout(TClock::now())) < 0) {
-            if (errno == EINTR) continue;
+        if (platform::PollSockets(polled.data(), polled.size(), PollTimeout(TClock::now())) < 0) {
+            if (platform::IsInterrupted(platform::LastSocketError())) continue;
             ThrowSystemError("poll");
         }
-        for (const pollfd& entry : polled) {
+        for (const platform::PollEntry& entry : polled) {
             if (entry.revents == 0 || entry.fd == wakeRead_) continue;
             if (entry.fd == listener_) {
                 Accept();
@@ -133,7 +124,7 @@ void TLoginSimServer::Run() {
         }
         ReleaseDueReplies(TClock::now());
         std::erase_if(connections_, [](const auto& item) {
-            if (item.second->closed) ::close(item.first);
+            if (item.second->closed) platform::CloseSocket(item.first);
             return item.second->closed;
         });
     }
@@ -141,8 +132,8 @@ void TLoginSimServer::Run() {
 
 void TLoginSimServer::Accept() {
     while (connections_.size() < kMaxConnections) {
-        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (socket < 0) return;  // nothing more to accept now, or a connection already gone
+        const platform::SocketHandle socket = platform::AcceptConnection(listener_);
+        if (socket == platform::kNoSocket) return;  // none now, or a connection already gone
         auto connection = std::make_unique<TConnection>();
         connection->socket = socket;
         connection->closed = options_.closeAfterSent == 0u || options_.closeAfterReceived == 0u;
@@ -152,8 +143,8 @@ void TLoginSimServer::Accept() {
 
 void TLoginSimServer::ReadFrom(TConnection& connection) {
     char chunk[16 * 1024];
-    const ssize_t count = ::recv(connection.socket, chunk, sizeof chunk, 0);
-    if (count < 0 && IsTransient(errno)) return;
+    const long count = platform::ReceiveSome(connection.socket, chunk, sizeof chunk);
+    if (count < 0 && IsTransient(platform::LastSocketError())) return;
     if (count <= 0) {
         connection.closed = true;
         return;
@@ -176,9 +167,9 @@ void TLoginSimServer::ReadFrom(TConnection& connection) {
 void TLoginSimServer::WriteTo(TConnection& connection) {
     std::size_t size = connection.output.size();
     if (options_.closeAfterSent) size = std::min(size, *options_.closeAfterSent - connection.sent);
-    const ssize_t count = ::send(connection.socket, connection.output.data(), size, MSG_NOSIGNAL);
+    const long count = platform::SendSome(connection.socket, connection.output.data(), size);
     if (count < 0) {
-        connection.closed = !IsTransient(errno);
+        connection.closed = !IsTransient(platform::LastSocketError());
         return;
     }
     connection.sent += static_cast<std::size_t>(count);

@@ -1,8 +1,6 @@
 // Internal to the login server simulator: the TCP side. One thread runs Run(); Stop() may be
-// called from any thread or from a signal handler.
+// called from any thread or (on Linux) from a signal handler.
 #pragma once
-
-#include <netinet/in.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/Socket.h"
 #include "sim/loginserver/LoginRequestHandler.h"
 #include "sim/loginserver/LoginSimOptions.h"
 
@@ -28,7 +27,7 @@ public:
 
     // Serves connections until Stop().
     void Run();
-    // Async-signal-safe.
+    // Async-signal-safe on Linux.
     void Stop();
 
     // Input held while waiting for a frame's end; beyond it the held text is dropped.
@@ -51,10 +50,10 @@ private:
 
     TLoginSimOptions options_;
     TLoginRequestHandler& handler_;
-    int listener_ = -1;
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    platform::SocketHandle listener_ = platform::kNoSocket;
+    platform::SocketHandle wakeRead_ = platform::kNoSocket, wakeWrite_ = platform::kNoSocket;
     std::atomic<bool> stopping_{false};
-    std::map<int, std::unique_ptr<TConnection>> connections_;  // by socket
+    std::map<platform::SocketHandle, std::unique_ptr<TConnection>> connections_;  // by socket
 };
 
 }  // namespace torvane::sim

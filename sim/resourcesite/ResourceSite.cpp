@@ -1,12 +1,12 @@
 #include "sim/resourcesite/ResourceSite.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/Socket.h"
 #include "sim/http/ServerThread.h"
 
 namespace torvane::sim {
@@ -93,13 +93,12 @@ void ResourceSite::Start(const std::string& host, int port) {
     // The library listens with a backlog of 5: sixteen workers connecting at once would
     // overflow it and wait for their SYNs to be sent again. The listening socket's backlog
     // is raised after binding; its descriptor is caught when it gets its options.
-    int listeningFd = -1;
+    socket_t listeningFd = INVALID_SOCKET;
     // The library's own options reuse only the port; the address is reused too, so a site
     // restarts at once on a port whose earlier connections still linger.
-    server_->set_socket_options([&listeningFd](int fd) {
+    server_->set_socket_options([&listeningFd](socket_t fd) {
         httplib::default_socket_options(fd);
-        int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        platform::AllowAddressReuse(fd);
         listeningFd = fd;
     });
     server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {

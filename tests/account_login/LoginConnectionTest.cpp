@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "launcher/account/EDcode.h"
 #include "launcher/account/connection/AccountRequests.h"
 #include "launcher/account/connection/LoginConnection.h"
@@ -209,19 +207,16 @@ TEST_F(LoginConnection, ReconnectingShowsNoFailureOfTheConnectionItLeaves) {
 
 TEST_F(LoginConnection, MapsSocketErrorsToTheirStatusLines) {
     const struct {
-        int errnoValue;
         int winSockCode;
         std::optional<std::string> printed;
     } cases[] = {
-        {ENOTSOCK, 10038, std::nullopt},
-        {EBADF, 10038, std::nullopt},
-        {ETIMEDOUT, 10060, Text(protected_text::kLoginServerUnreachable)},
-        {ECONNREFUSED, 10061, Text(protected_text::kLoginServerUnreachable)},
-        {EHOSTUNREACH, 10000 + EHOSTUNREACH, Text(protected_text::kLoginSocketError)},
+        {10038, std::nullopt},                                   // WSAENOTSOCK
+        {10060, Text(protected_text::kLoginServerUnreachable)},  // WSAETIMEDOUT
+        {10061, Text(protected_text::kLoginServerUnreachable)},  // WSAECONNREFUSED
+        {10065, Text(protected_text::kLoginSocketError)},        // WSAEHOSTUNREACH
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.errnoValue);
-        EXPECT_EQ(WinSockErrorFromErrno(c.errnoValue), c.winSockCode);
+        SCOPED_TRACE(c.winSockCode);
         status.printed.clear();
         status.buttons.clear();
         connection.LoginSocketError(c.winSockCode);

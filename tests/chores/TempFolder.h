@@ -1,13 +1,13 @@
 // A fresh folder under the temporary folder, removed with its content at the end of a test.
 #pragma once
 
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "platform/ProcessNumber.h"
 
 namespace torvane::test {
 
@@ -15,7 +15,8 @@ class TempFolder {
 public:
     explicit TempFolder(const std::string& name = "torvane test 传奇") {
         path_ = std::filesystem::temp_directory_path() /
-                (name + " " + std::to_string(getpid()) + "-" + std::to_string(counter_++));
+                (name + " " + std::to_string(platform::ProcessNumber()) + "-" +
+                 std::to_string(counter_++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

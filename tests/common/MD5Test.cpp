@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/MD5.h"
+#include "platform/ProcessNumber.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ const Vector kVectors[] = {
 class MD5File : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = fs::temp_directory_path() / ("md5_test_" + std::to_string(getpid()));
+        path_ =
+            fs::temp_directory_path() / ("md5_test_" + std::to_string(platform::ProcessNumber()));
     }
     void TearDown() override { fs::remove(path_); }
     void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }

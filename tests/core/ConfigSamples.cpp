@@ -1,7 +1,5 @@
 #include "tests/core/ConfigSamples.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -10,6 +8,7 @@
 #include "launcher/core/LauncherConfigFields.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
+#include "platform/ProcessNumber.h"
 
 namespace torvane::test {
 
@@ -70,7 +69,8 @@ void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t>
 TScratchDir::TScratchDir() {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("torvane-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+            ("torvane-test-" + std::to_string(platform::ProcessNumber()) + "-" +
+             std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

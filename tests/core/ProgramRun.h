@@ -13,7 +13,8 @@ struct TProgramRun {
     std::string Errors;   // standard error
 };
 
-// Runs arguments[0] with the arguments, its output captured through files in `scratch`.
+// Runs arguments[0] with the arguments, its output captured through files in `scratch`; line
+// ends come back as LF.
 TProgramRun RunProgram(const std::vector<std::string>& arguments,
                        const std::filesystem::path& scratch);
 

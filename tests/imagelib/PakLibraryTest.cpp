@@ -120,11 +120,11 @@ TEST_P(KeyLibraryBindingTest, AbsentCallsFailWithAnError) {
     EXPECT_THROW(KeyDecryptPakInfo(info, ""), TImageKeyError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyLibraryBindingTest,
-                         testing::Values(TBinding{"MissingLibrary", "/nonexistent/Config.so",
-                                                  false},
-                                         TBinding{"LibraryWithoutExports", "libz.so.1", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyLibraryBindingTest,
+    testing::Values(TBinding{"MissingLibrary", "/nonexistent/Config.so", false},
+                    TBinding{"LibraryWithoutExports", TORVANE_LIBRARY_WITHOUT_KEY_EXPORTS, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PakRecordTest, RawSizeCountsTheAlphaPlane) {
     TPakImageInfo head{};

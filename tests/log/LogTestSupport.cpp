@@ -1,7 +1,5 @@
 #include "LogTestSupport.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
@@ -32,8 +30,8 @@ fs::path DiaryFile(const fs::path& folder, const char* date, const std::string& 
 void LogFolder::SetUp() {
     gNow = {2024, 5, 1, 14, 3, 9};
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ =
-        fs::temp_directory_path() / ("log_test_" + std::to_string(getpid()) + "_" + test->name());
+    dir_ = fs::temp_directory_path() /
+           ("log_test_" + std::to_string(platform::ProcessNumber()) + "_" + test->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
 }

@@ -1,12 +1,8 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 
 #include "LogTestSupport.h"
 #include "launcher/log/Log.h"
+#include "platform/LockedAppendFile.h"
 #include "platform/ProcessNumber.h"
 
 namespace {
@@ -100,13 +96,12 @@ TEST_F(LoggerFile, FileLockedByAnotherWriterLosesThatFlushOnly) {
     TLogger logger(dir_, "", FixedNow);
     logger.SetWritePrefix(false);
     const fs::path file = DiaryFile(dir_, "2024-05-01");
-    const int other = open(file.c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    platform::LockedAppendFile other;
+    ASSERT_TRUE(other.Open(file));
     logger.Log("lost");
     logger.Flush();
     EXPECT_EQ(ReadBytes(file), "");
-    close(other);
+    other.Close();
     logger.Log("kept");
     logger.Flush();
     EXPECT_EQ(ReadBytes(file), kBom + Utf16Le(u"kept\r\n"));
@@ -118,25 +113,6 @@ TEST_F(LoggerFile, FolderThatCannotBeMadeLosesEntriesQuietly) {
     logger.Log("nowhere");
     logger.Flush();
     EXPECT_TRUE(fs::is_regular_file(dir_ / "file"));
-}
-
-TEST_F(LoggerFile, AnotherRunningInstanceWritesItsOwnFile) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        TLogger logger(dir_, "", FixedNow);
-        logger.Log("child");
-        logger.Flush();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    TLogger logger(dir_, "", FixedNow);
-    logger.Log("parent");
-    logger.Flush();
-    const fs::path childFile = dir_ / ("2024-05-01(" + std::to_string(child) + ").log");
-    EXPECT_EQ(ReadBytes(childFile), kBom + Utf16Le(u"[14:03:09] child\r\n"));
-    EXPECT_EQ(ReadBytes(DiaryFile(dir_, "2024-05-01")), kBom + Utf16Le(u"[14:03:09] parent\r\n"));
 }
 
 }  // namespace

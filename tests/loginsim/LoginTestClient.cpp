@@ -1,15 +1,10 @@
 #include "tests/loginsim/LoginTestClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <stdexcept>
 #include <system_error>
 
 #include "launcher/account/EDcode.h"
+#include "platform/Socket.h"
 
 namespace torvane::sim {
 
@@ -25,28 +20,24 @@ RunningLoginSim::~RunningLoginSim() {
 }
 
 LoginTestClient::LoginTestClient(std::uint16_t port) {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
-    timeval limit{10, 0};
-    ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket_);
-        throw std::system_error(errno, std::generic_category(), "connect");
+    socket_ = platform::ConnectWaiting(address, 10'000);
+    if (socket_ == platform::kNoSocket) {
+        throw platform::SocketFailure(platform::LastSocketError(), "connect");
     }
 }
 
 LoginTestClient::~LoginTestClient() {
-    ::close(socket_);
+    platform::CloseSocket(socket_);
 }
 
 void LoginTestClient::SendRaw(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t sent = ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0) throw std::system_error(errno, std::generic_category(), "send");
+        const long sent = platform::SendSome(socket_, bytes.data(), bytes.size());
+        if (sent <= 0) throw platform::SocketFailure(platform::LastSocketError(), "send");
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
 }
@@ -66,7 +57,7 @@ std::optional<TReply> LoginTestClient::Receive() {
                 return TReply{DecodeMsgHeader(data), data.substr(kEncodedHeaderLength)};
         }
         char chunk[4096];
-        const ssize_t count = ::recv(socket_, chunk, sizeof chunk, 0);
+        const long count = platform::ReceiveSome(socket_, chunk, sizeof chunk);
         if (count <= 0) return std::nullopt;
         buffer_.append(chunk, static_cast<std::size_t>(count));
     }
@@ -80,7 +71,7 @@ std::optional<TReply> LoginTestClient::Request(std::uint16_t ident, std::string_
 std::string LoginTestClient::ReadUntilClosed() {
     std::string all = std::move(buffer_);
     char chunk[4096];
-    for (ssize_t count; (count = ::recv(socket_, chunk, sizeof chunk, 0)) > 0;)
+    for (long count; (count = platform::ReceiveSome(socket_, chunk, sizeof chunk)) > 0;)
         all.append(chunk, static_cast<std::size_t>(count));
     return all;
 }

@@ -10,6 +10,7 @@
 
 #include "launcher/account/Grobal2.h"
 #include "launcher/account/UserEntry.h"
+#include "platform/Socket.h"
 #include "sim/loginserver/AccountBook.h"
 #include "sim/loginserver/LoginRequestHandler.h"
 #include "sim/loginserver/LoginSimServer.h"
@@ -52,7 +53,7 @@ public:
     std::string ReadUntilClosed();
 
 private:
-    int socket_ = -1;
+    platform::SocketHandle socket_ = platform::kNoSocket;
     int counter_ = 0;
     std::string buffer_;
 };

@@ -1,74 +1,84 @@
 #include "tests/microclient/ChildProcess.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
-extern char** environ;
+#include "platform/ProcessNumber.h"
+#include "platform/StopRequest.h"
+#include "platform/process/ChildProcess.h"
 
 namespace torvane::test {
+namespace {
 
-TChildProcess::TChildProcess(const std::vector<std::string>& argv) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const int error = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    outFd_ = pipeFds[0];
-    if (error != 0) throw std::runtime_error("cannot start " + argv[0]);
+std::filesystem::path NewOutputFile() {
+    static std::atomic<int> counter{0};
+    return std::filesystem::temp_directory_path() /
+           ("child_output_" + std::to_string(platform::ProcessNumber()) + "_" +
+            std::to_string(counter++) + ".txt");
+}
+
+}  // namespace
+
+TChildProcess::TChildProcess(const std::vector<std::string>& argv) : outputFile_(NewOutputFile()) {
+    pid_ = platform::StartProcess(argv, {}, {outputFile_, {}}).pid;
+    if (pid_ <= 0) throw std::runtime_error("cannot start " + argv[0]);
 }
 
 TChildProcess::~TChildProcess() {
-    if (pid_ > 0 && !exited_) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    if (!exited_) {
+        platform::KillProcess(pid_);
+        platform::WaitForProcess(pid_);
     }
-    ::close(outFd_);
+    std::error_code ignored;
+    std::filesystem::remove(outputFile_, ignored);
 }
 
 bool TChildProcess::ReadMore() {
-    char buffer[4096];
-    const ssize_t n = ::read(outFd_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    return true;
+    std::ifstream in(outputFile_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(output_.size()));
+    const std::string more{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (char c : more) {
+        if (c != '\r') output_ += c;  // Windows text streams end lines with CR LF
+    }
+    return !more.empty();
 }
 
+// Polls the file: the bound only keeps a broken run finite.
 std::string TChildProcess::ReadLine() {
     std::size_t end;
-    while ((end = output_.find('\n', lineStart_)) == std::string::npos)
-        if (!ReadMore()) return {};
+    for (int wait = 0; (end = output_.find('\n', lineStart_)) == std::string::npos; ++wait) {
+        if (ReadMore()) continue;
+        if (Exited() && !ReadMore()) return {};
+        if (wait > 6000) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::string line = output_.substr(lineStart_, end - lineStart_);
     lineStart_ = end + 1;
     return line;
 }
 
-void TChildProcess::Signal(int signal) {
-    ::kill(pid_, signal);
+void TChildProcess::RequestStop() {
+    platform::RequestStop(pid_);
 }
 
 bool TChildProcess::Exited() {
-    if (!exited_ && pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+    if (exited_) return true;
+    const std::optional<int> status = platform::PollProcessExit(pid_);
+    if (status) {
+        status_ = *status;
+        exited_ = true;
+    }
     return exited_;
 }
 
 int TChildProcess::Wait() {
-    while (ReadMore()) {
-    }
-    if (!exited_ && pid_ > 0) ::waitpid(pid_, &status_, 0);
+    if (!exited_) status_ = platform::WaitForProcess(pid_);
     exited_ = true;
-    pid_ = -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    ReadMore();
+    return status_;
 }
 
 }  // namespace torvane::test

@@ -1,8 +1,10 @@
 #pragma once
-// Test support: a program started by the test, its standard output captured.
+// Test support: a program started by the test, its standard output captured (through a file,
+// which works alike on every system).
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,11 @@ public:
     TChildProcess(const TChildProcess&) = delete;
     TChildProcess& operator=(const TChildProcess&) = delete;
 
-    // The next line of output (without its end), or empty at the end of output.
+    // The next line of output (without its end), or empty once the child has ended without
+    // writing one.
     std::string ReadLine();
-    void Signal(int signal);
+    // Asks the child to stop in order (see platform/StopRequest.h).
+    void RequestStop();
     // True once the child has ended (its status is kept for Wait).
     bool Exited();
     // Reads the rest of the output and returns the exit status (-1 when killed).
@@ -25,12 +29,13 @@ public:
     const std::string& Output() const { return output_; }
 
 private:
+    // Takes in what the child has written since; false when nothing was new.
     bool ReadMore();
 
     pid_t pid_ = -1;
-    int status_ = 0;
+    int status_ = -1;
     bool exited_ = false;
-    int outFd_ = -1;
+    std::filesystem::path outputFile_;
     std::string output_;
     std::size_t lineStart_ = 0;
 };

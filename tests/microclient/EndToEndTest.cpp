@@ -2,7 +2,6 @@
 // over a site built by the operator's tool and served by the resource site simulator.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <fstream>
@@ -74,7 +73,7 @@ TEST_P(MiniResEndToEnd, TwoClientsGetEverythingCorrectAndEveryPartIsMergedOnce) 
             pakList.string(), "--key-library", TORVANE_KEY_LIBRARY, "--timeout-s", "120"}));
     }
     for (auto& client : clients) EXPECT_EQ(client->Wait(), 0) << client->Output();
-    resd.Signal(SIGTERM);
+    resd.RequestStop();
     EXPECT_EQ(resd.Wait(), 0) << resd.Output();
     EXPECT_NE(resd.Output().find("parts merged 9, merges refused 0"), std::string::npos)
         << resd.Output();

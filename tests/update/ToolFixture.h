@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/update/UpdateTool.h"
 #include "tests/chores/TempFolder.h"
+#include "tests/platform/TempDirEnvironment.h"
 #include "tests/update/Fixtures.h"
 #include "tests/update/UpdateSite.h"
 
@@ -18,17 +18,7 @@ namespace torvane::test {
 
 class ToolFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("TMPDIR")) oldTmp_ = old;
-        setenv("TMPDIR", tmp.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldTmp_.empty()) {
-            unsetenv("TMPDIR");
-        } else {
-            setenv("TMPDIR", oldTmp_.c_str(), 1);
-        }
-    }
+    void SetUp() override { tmpVariables_.PointAt(tmp.path()); }
 
     std::string Home() const { return game.path().string() + "/"; }
 
@@ -75,7 +65,7 @@ protected:
     std::vector<std::pair<std::int64_t, std::int64_t>> progress;
 
 private:
-    std::string oldTmp_;
+    ScopedTempDirVariables tmpVariables_;
 };
 
 }  // namespace torvane::test

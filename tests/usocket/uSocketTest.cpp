@@ -1,10 +1,5 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -12,6 +7,7 @@
 #include <vector>
 
 #include "launcher/account/socket/uSocket.h"
+#include "platform/Socket.h"
 #include "tests/usocket/EventLoopWait.h"
 
 namespace torvane {
@@ -70,13 +66,16 @@ struct RecordingClient {
 };
 
 // A plain blocking peer, for clients that misbehave.
-int RawConnect(std::uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+platform::SocketHandle RawConnect(std::uint16_t port) {
+    platform::InitSockets();
+    const platform::SocketHandle fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
     ::inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) ADD_FAILURE() << errno;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        ADD_FAILURE() << platform::LastSocketError();
+    }
     return fd;
 }
 
@@ -110,7 +109,7 @@ TEST_F(USocket, RefusedConnectReportsAnErrorAndNoDisconnect) {
     }
     RecordingClient c(freePort);
     ASSERT_TRUE(RunEventsUntil([&] { return !c.errors.empty(); }));
-    EXPECT_EQ(c.errors.front(), ECONNREFUSED);
+    EXPECT_EQ(platform::WindowsSocketsCode(c.errors.front()), 10061);  // connection refused
     EXPECT_FALSE(c.connected);
     EXPECT_EQ(c.disconnects, 0);
     EXPECT_FALSE(c.client.Active());
@@ -165,7 +164,7 @@ TEST_F(USocket, LargeSendIsQueuedAndDeliveredInOrder) {
 
 TEST_F(USocket, PeerThatNeverReadsFailsInsteadOfGrowingWithoutBound) {
     RecordingServer s;
-    int fd = RawConnect(s.server.Port());
+    const platform::SocketHandle fd = RawConnect(s.server.Port());
     ASSERT_TRUE(RunEventsUntil([&] { return s.connects == 1; }));
     const std::string chunk(1u << 20, 'x');
     int accepted = 0;
@@ -173,13 +172,13 @@ TEST_F(USocket, PeerThatNeverReadsFailsInsteadOfGrowingWithoutBound) {
     EXPECT_LT(accepted, 64);
     ASSERT_TRUE(RunEventsUntil([&] { return s.disconnects == 1; }));
     ASSERT_EQ(s.errors.size(), 1u);
-    EXPECT_EQ(s.errors.front(), ENOBUFS);
-    ::close(fd);
+    EXPECT_EQ(s.errors.front(), platform::kSocketNoBuffers);
+    platform::CloseSocket(fd);
 }
 
 TEST_F(USocket, PeerThatVanishesIsReportedAsDisconnected) {
     RecordingServer s;
-    for (int i = 0; i < 5; ++i) ::close(RawConnect(s.server.Port()));
+    for (int i = 0; i < 5; ++i) platform::CloseSocket(RawConnect(s.server.Port()));
     ASSERT_TRUE(RunEventsUntil([&] { return s.disconnects == 5; }));
     EXPECT_EQ(s.connects, 5);
     EXPECT_EQ(s.server.GetClientCount(), 0);

@@ -1,6 +1,5 @@
 #include "launcher/account/connection/LoginConnection.h"
 
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -8,22 +7,9 @@
 #include "launcher/account/socket/uSocket.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
+#include "platform/Socket.h"
 
 namespace torvane {
-
-int WinSockErrorFromErrno(int errnoValue) {
-    switch (errnoValue) {
-        case EBADF:
-        case ENOTSOCK:
-            return kWsaENotSock;
-        case ETIMEDOUT:
-            return kWsaETimedOut;
-        case ECONNREFUSED:
-            return kWsaEConnRefused;
-        default:
-            return 10000 + errnoValue;
-    }
-}
 
 TLoginConnection::TLoginConnection(TuClientSocket& socket, ILoginStatus& status,
                                    ILoginReplyHandler& replies)
@@ -34,7 +20,7 @@ TLoginConnection::TLoginConnection(TuClientSocket& socket, ILoginStatus& status,
         LoginSocketRead(bytes);
     };
     FClientSocket.Events.OnError = [this](TuSocketConnection&, int error) {
-        LoginSocketError(WinSockErrorFromErrno(error));
+        LoginSocketError(platform::WindowsSocketsCode(error));
     };
 }
 
@@ -53,9 +39,9 @@ void TLoginConnection::Connect(const std::string& ip, std::uint16_t port) {
     try {
         FClientSocket.Open();
     } catch (const std::system_error& e) {
-        LoginSocketError(WinSockErrorFromErrno(e.code().value()));
+        LoginSocketError(platform::WindowsSocketsCode(e.code().value()));
     } catch (const std::invalid_argument&) {
-        LoginSocketError(WinSockErrorFromErrno(EINVAL));
+        LoginSocketError(kWsaEInval);
     }
 }
 

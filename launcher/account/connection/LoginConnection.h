@@ -31,12 +31,10 @@ public:
 };
 
 // Windows Sockets codes the connection's error handling speaks of.
+inline constexpr int kWsaEInval = 10022;
 inline constexpr int kWsaENotSock = 10038;
 inline constexpr int kWsaETimedOut = 10060;
 inline constexpr int kWsaEConnRefused = 10061;
-// The Windows Sockets code for an errno value: EBADF and ENOTSOCK give 10038, ETIMEDOUT
-// 10060, ECONNREFUSED 10061; any other value v gives 10000 + v.
-int WinSockErrorFromErrno(int errnoValue);
 
 class TLoginConnection {
 public:

@@ -1,30 +1,31 @@
 #include "launcher/account/socket/uSocket.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QObject>
 #include <QSocketNotifier>
 #include <atomic>
-#include <cerrno>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/Socket.h"
 
 namespace torvane {
 
 namespace {
 
+using platform::SocketHandle;
+
 std::atomic<std::uint64_t> g_nextConnectionId{1};
+
+SocketHandle Handle(std::intptr_t fd) {
+    return static_cast<SocketHandle>(fd);
+}
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 // One read event takes at most this much, so a flooding peer cannot starve the others.
 constexpr std::size_t kMaxReadPerEvent = 1u << 20;
 
 sockaddr_in Ipv4Address(const std::string& address, std::uint16_t port) {
+    platform::InitSockets();
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
@@ -55,12 +56,13 @@ TuSocketConnection::~TuSocketConnection() {
     ReleaseSocket(false);
 }
 
-void TuSocketConnection::Attach(int fd, bool connecting, const TSocketEvents* events) {
+void TuSocketConnection::Attach(std::intptr_t fd, bool connecting, const TSocketEvents* events) {
     events_ = events;
     // Messages are small and answered at once: waiting to coalesce them (Nagle) would add
     // the peer's delayed-acknowledgement time to every second message.
     int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(Handle(fd), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
+                 sizeof on);
     {
         std::lock_guard lock(mutex_);
         fd_ = fd;
@@ -69,10 +71,12 @@ void TuSocketConnection::Attach(int fd, bool connecting, const TSocketEvents* ev
         overflowed_ = false;
         pending_.clear();
     }
-    readNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    readNotifier_ =
+        std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
     QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, context_.get(),
                      [this] { HandleReadable(); });
-    writeNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
+    writeNotifier_ =
+        std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Write);
     QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, context_.get(),
                      [this] { HandleWritable(); });
     readNotifier_->setEnabled(!connecting);
@@ -93,10 +97,10 @@ bool TuSocketConnection::SendText(std::string_view bytes) {
     if (!connected_ || overflowed_) return false;
     if (pending_.empty()) {
         while (!bytes.empty()) {
-            ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const long sent = platform::SendSome(Handle(fd_), bytes.data(), bytes.size());
             if (sent > 0)
                 bytes.remove_prefix(static_cast<std::size_t>(sent));
-            else if (sent < 0 && errno == EINTR)
+            else if (sent < 0 && platform::IsInterrupted(platform::LastSocketError()))
                 continue;
             else
                 break;  // full or failed: the write event reports a failure
@@ -105,7 +109,7 @@ bool TuSocketConnection::SendText(std::string_view bytes) {
     }
     if (pending_.size() + bytes.size() > kMaxPendingBytes) {
         overflowed_ = true;
-        PostToOwner([this] { Fail(ENOBUFS); });
+        PostToOwner([this] { Fail(platform::kSocketNoBuffers); });
         return false;
     }
     pending_.append(bytes);
@@ -119,14 +123,15 @@ int TuSocketConnection::FlushPendingLocked() {
     std::size_t done = 0;
     int error = 0;
     while (done < pending_.size()) {
-        ssize_t sent = ::send(fd_, pending_.data() + done, pending_.size() - done,
-                              MSG_NOSIGNAL | MSG_DONTWAIT);
+        const long sent =
+            platform::SendSome(Handle(fd_), pending_.data() + done, pending_.size() - done);
+        const int failure = sent < 0 ? platform::LastSocketError() : 0;
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
-        } else if (sent < 0 && errno == EINTR) {
+        } else if (sent < 0 && platform::IsInterrupted(failure)) {
             continue;
         } else {
-            if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) error = errno;
+            if (sent < 0 && !platform::IsWouldBlock(failure)) error = failure;
             break;
         }
     }
@@ -140,16 +145,17 @@ void TuSocketConnection::HandleReadable() {
     bool peerClosed = false;
     int error = 0;
     while (received.size() < kMaxReadPerEvent) {
-        ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        const long n = platform::ReceiveSome(Handle(fd_), buffer, sizeof buffer);
+        const int failure = n < 0 ? platform::LastSocketError() : 0;
         if (n > 0) {
             received.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
             peerClosed = true;
             break;
-        } else if (errno == EINTR) {
+        } else if (platform::IsInterrupted(failure)) {
             continue;
         } else {
-            if (errno != EAGAIN && errno != EWOULDBLOCK) error = errno;
+            if (!platform::IsWouldBlock(failure)) error = failure;
             break;
         }
     }
@@ -180,9 +186,7 @@ void TuSocketConnection::HandleWritable() {
 }
 
 void TuSocketConnection::FinishConnect() {
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    const int error = platform::PendingSocketError(Handle(fd_));
     if (error != 0) {
         Fail(error);
         return;
@@ -215,8 +219,8 @@ void TuSocketConnection::ReleaseSocket(bool deferNotifiers) {
     DeleteNotifier(readNotifier_, deferNotifiers);
     DeleteNotifier(writeNotifier_, deferNotifiers);
     std::lock_guard lock(mutex_);
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (fd_ != kNoSocket) platform::CloseSocket(Handle(fd_));
+    fd_ = kNoSocket;
     connecting_ = false;
     connected_ = false;
     pending_.clear();
@@ -225,7 +229,8 @@ void TuSocketConnection::ReleaseSocket(bool deferNotifiers) {
 // ---------------------------------------------------------------------------------------------
 // TuServerClientSocket
 
-TuServerClientSocket::TuServerClientSocket(TuServerSocket& server, int fd) : server_(server) {
+TuServerClientSocket::TuServerClientSocket(TuServerSocket& server, std::intptr_t fd)
+    : server_(server) {
     Attach(fd, false, &server.Events);
 }
 
@@ -240,7 +245,7 @@ TuServerSocket::TuServerSocket() : context_(std::make_unique<QObject>()) {}
 
 TuServerSocket::~TuServerSocket() {
     DeleteNotifier(acceptNotifier_, false);
-    if (listenFd_ >= 0) ::close(listenFd_);
+    if (listenFd_ != kNoSocket) platform::CloseSocket(Handle(listenFd_));
     std::lock_guard lock(clientsMutex_);
     clients_.clear();
     closed_.clear();
@@ -249,43 +254,45 @@ TuServerSocket::~TuServerSocket() {
 void TuServerSocket::Open(const std::string& address, std::uint16_t port) {
     Close();
     sockaddr_in sa = Ipv4Address(address, port);
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket");
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    const SocketHandle fd = platform::NewTcpSocket();
+    if (fd == platform::kNoSocket)
+        throw platform::SocketFailure(platform::LastSocketError(), "socket");
+    platform::AllowAddressReuse(fd);
     const std::string where = address + ":" + std::to_string(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         ::listen(fd, SOMAXCONN) != 0) {
-        int error = errno;
-        ::close(fd);
-        throw std::system_error(error, std::generic_category(), "listen on " + where);
+        const int error = platform::LastSocketError();
+        platform::CloseSocket(fd);
+        throw platform::SocketFailure(error, "listen on " + where);
     }
     socklen_t length = sizeof sa;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length);
     port_ = ntohs(sa.sin_port);
-    listenFd_ = fd;
-    acceptNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    listenFd_ = static_cast<std::intptr_t>(fd);
+    acceptNotifier_ =
+        std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
     QObject::connect(acceptNotifier_.get(), &QSocketNotifier::activated, context_.get(),
                      [this] { HandleAccept(); });
 }
 
 void TuServerSocket::Close() {
-    if (listenFd_ >= 0) {
+    if (listenFd_ != kNoSocket) {
         DeleteNotifier(acceptNotifier_, true);
-        ::close(listenFd_);
-        listenFd_ = -1;
+        platform::CloseSocket(Handle(listenFd_));
+        listenFd_ = kNoSocket;
     }
     while (TuServerClientSocket* client = GetClient(0)) client->Close();
 }
 
 void TuServerSocket::HandleAccept() {
     for (;;) {
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // EAGAIN, or out of descriptors: try again on the next event
+        const SocketHandle fd = platform::AcceptConnection(Handle(listenFd_));
+        if (fd == platform::kNoSocket) {
+            const int error = platform::LastSocketError();
+            if (platform::IsInterrupted(error) || platform::IsConnectionAborted(error)) continue;
+            return;  // none waiting, or out of descriptors: try again on the next event
         }
-        auto client = std::make_unique<TuServerClientSocket>(*this, fd);
+        auto client = std::make_unique<TuServerClientSocket>(*this, static_cast<std::intptr_t>(fd));
         TuServerClientSocket* raw = client.get();
         {
             std::lock_guard lock(clientsMutex_);
@@ -334,15 +341,17 @@ void TuServerSocket::ForEachClient(const std::function<void(TuSocketConnection&)
 void TuClientSocket::Open() {
     Close();
     sockaddr_in sa = Ipv4Address(Address, Port);
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket");
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 || errno == EINPROGRESS) {
+    const SocketHandle fd = platform::NewTcpSocket();
+    if (fd == platform::kNoSocket)
+        throw platform::SocketFailure(platform::LastSocketError(), "socket");
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 ||
+        platform::IsInProgress(platform::LastSocketError())) {
         // Completion, immediate or not, is reported by the first write event.
-        Attach(fd, true, &Events);
+        Attach(static_cast<std::intptr_t>(fd), true, &Events);
         return;
     }
-    int error = errno;
-    ::close(fd);
+    const int error = platform::LastSocketError();
+    platform::CloseSocket(fd);
     PostToOwner([this, error] {
         if (Events.OnError) Events.OnError(*this, error);
     });

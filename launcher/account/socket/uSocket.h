@@ -23,13 +23,16 @@ namespace torvane {
 
 class TuSocketConnection;
 
+// No socket: the value both systems' invalid socket handles take as a signed number.
+inline constexpr std::intptr_t kNoSocket = -1;
+
 // Handlers of one socket, or of every connection of a server socket.
 struct TSocketEvents {
     std::function<void(TuSocketConnection&)> OnConnect;
     std::function<void(TuSocketConnection&)> OnDisconnect;
     std::function<void(TuSocketConnection&, std::string_view bytes)> OnRead;
-    // errorCode is an errno value. The connection is closed when the handler returns and
-    // OnDisconnect follows if it had been connected.
+    // errorCode is the system's code (errno, or a Windows Sockets code). The connection is closed
+    // when the handler returns and OnDisconnect follows if it had been connected.
     std::function<void(TuSocketConnection&, int errorCode)> OnError;
 };
 
@@ -37,7 +40,7 @@ struct TSocketEvents {
 class TuSocketConnection {
 public:
     // Unsent bytes a connection may hold for a peer that does not read; beyond this the
-    // connection fails with ENOBUFS instead of growing without bound.
+    // connection fails with "no buffer space" instead of growing without bound.
     static constexpr std::size_t kMaxPendingBytes = 8u << 20;
 
     TuSocketConnection(const TuSocketConnection&) = delete;
@@ -59,8 +62,9 @@ public:
 
 protected:
     TuSocketConnection();
-    void Attach(int fd, bool connecting, const TSocketEvents* events);
-    bool IsOpen() const { return fd_ >= 0; }
+    // fd is a platform::SocketHandle.
+    void Attach(std::intptr_t fd, bool connecting, const TSocketEvents* events);
+    bool IsOpen() const { return fd_ != kNoSocket; }
     void PostToOwner(std::function<void()> call);
     // Runs after the connection has closed and its events have run.
     virtual void Closed() {}
@@ -71,7 +75,7 @@ private:
     void FinishConnect();
     void Fail(int errorCode);
     void ReleaseSocket(bool deferNotifiers);
-    // REQUIRES: mutex_ held. Returns 0 or the errno of a failed send.
+    // REQUIRES: mutex_ held. Returns 0 or the error of a failed send.
     int FlushPendingLocked();
 
     const std::uint64_t id_;
@@ -79,8 +83,8 @@ private:
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
-    mutable std::mutex mutex_;  // guards fd_ writes, connected_, pending_, overflowed_
-    int fd_ = -1;
+    mutable std::mutex mutex_;      // guards fd_ writes, connected_, pending_, overflowed_
+    std::intptr_t fd_ = kNoSocket;  // a platform::SocketHandle, kept out of this header
     bool connecting_ = false;
     bool connected_ = false;
     bool overflowed_ = false;
@@ -92,7 +96,7 @@ class TuServerSocket;
 // A connection accepted by a TuServerSocket; its events are the server's.
 class TuServerClientSocket : public TuSocketConnection {
 public:
-    TuServerClientSocket(TuServerSocket& server, int fd);
+    TuServerClientSocket(TuServerSocket& server, std::intptr_t fd);
 
 private:
     void Closed() override;
@@ -113,7 +117,7 @@ public:
     void Open(const std::string& address, std::uint16_t port);
     // Stops listening and closes every connection (their OnDisconnect runs).
     void Close();
-    bool Active() const { return listenFd_ >= 0; }
+    bool Active() const { return listenFd_ != kNoSocket; }
     // The port actually listened on.
     std::uint16_t Port() const { return port_; }
 
@@ -132,7 +136,7 @@ private:
 
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QSocketNotifier> acceptNotifier_;
-    int listenFd_ = -1;
+    std::intptr_t listenFd_ = kNoSocket;
     std::uint16_t port_ = 0;
     mutable std::mutex clientsMutex_;
     std::vector<std::unique_ptr<TuServerClientSocket>> clients_;

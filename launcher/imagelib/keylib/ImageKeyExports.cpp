@@ -36,26 +36,26 @@ void TransformBuffer(void* buffer, std::size_t length, const char* password, TRo
 
 extern "C" {
 
-int32_t DecryptPakInfo(uint8_t* pakInfo, const char* password) {
+int32_t IMAGEKEY_CALL DecryptPakInfo(uint8_t* pakInfo, const char* password) {
     if (pakInfo == nullptr || password == nullptr) return 0;
     return Guarded([&] { return torvane::imagekey::OpenPakInfo(pakInfo, password); }) ? 1 : 0;
 }
 
-void DecryptImageInfo(uint8_t* imageInfo, const char* password) {
+void IMAGEKEY_CALL DecryptImageInfo(uint8_t* imageInfo, const char* password) {
     TransformBuffer(imageInfo, 16, password, TRole::ImageInfo, false);
 }
 
-void DecryptIndexInfo(int32_t* entries, int32_t count, const char* password) {
+void IMAGEKEY_CALL DecryptIndexInfo(int32_t* entries, int32_t count, const char* password) {
     if (count <= 0) return;
     TransformBuffer(entries, static_cast<std::size_t>(count) * 4, password, TRole::Index, false);
 }
 
-void EncryptIndexInfo(int32_t* entries, int32_t count, const char* password) {
+void IMAGEKEY_CALL EncryptIndexInfo(int32_t* entries, int32_t count, const char* password) {
     if (count <= 0) return;
     TransformBuffer(entries, static_cast<std::size_t>(count) * 4, password, TRole::Index, true);
 }
 
-void EncryptPakInfo(uint8_t* pakInfo, const char* password) {
+void IMAGEKEY_CALL EncryptPakInfo(uint8_t* pakInfo, const char* password) {
     if (pakInfo == nullptr || password == nullptr) return;
     Guarded([&] {
         torvane::imagekey::SealPakInfo(pakInfo, password);
@@ -63,7 +63,7 @@ void EncryptPakInfo(uint8_t* pakInfo, const char* password) {
     });
 }
 
-void EncryptImageInfo(uint8_t* imageInfo, const char* password) {
+void IMAGEKEY_CALL EncryptImageInfo(uint8_t* imageInfo, const char* password) {
     TransformBuffer(imageInfo, 16, password, TRole::ImageInfo, true);
 }
 

@@ -1,11 +1,10 @@
-// torvane-resd: runs the micro-client service alone until SIGINT or SIGTERM.
-
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
+// torvane-resd: runs the micro-client service alone until it is asked to stop (SIGINT or
+// SIGTERM on Linux; Ctrl+C, Ctrl+Break or a stop request on Windows).
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
+#include <QMetaObject>
+#include <atomic>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "launcher/microclient/RetryDelay.h"
 #include "launcher/microclient/resd/ResdOptions.h"
 #include "launcher/microclient/uMiniResDownloader.h"
+#include "platform/StopRequest.h"
 
 namespace {
 
@@ -63,17 +63,21 @@ void PrintSummary(const torvane::TDownLoaderStats& stats) {
               << stats.Parked << ", files written " << stats.FilesWritten << std::endl;
 }
 
-// SIGINT and SIGTERM arrive as readable data on the event loop's thread.
-int StopSignals() {
-    sigset_t stopSet;
-    sigemptyset(&stopSet);
-    sigaddset(&stopSet, SIGINT);
-    sigaddset(&stopSet, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);  // before any thread starts
-    return signalfd(-1, &stopSet, SFD_CLOEXEC);
+// A stop request comes on a thread of its own and is carried out on the event loop's, once the
+// service runs (a request that comes earlier waits for it).
+std::atomic<bool> gStopRequested{false};
+std::atomic<QCoreApplication*> gApplication{nullptr};
+std::function<void()> gStopService;  // event loop's thread only
+
+void PostStop() {
+    if (QCoreApplication* app = gApplication.load()) {
+        QMetaObject::invokeMethod(app, [] {
+            if (gStopService) std::exchange(gStopService, nullptr)();
+        });
+    }
 }
 
-int Run(const TResdOptions& options, int stopFd) {
+int Run(const TResdOptions& options) {
     auto manager = std::make_unique<torvane::TDownLoaderManager>();
     manager->m_sResSite = options.Site;
     manager->m_Password = options.Password;
@@ -91,15 +95,15 @@ int Run(const TResdOptions& options, int stopFd) {
     manager->StartWork(options.Workers, options.UrgentWorkers);
     std::cout << options.ListenAddress << ":" << manager->GetPort() << std::endl;
 
-    QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, [&] {
-        stop.setEnabled(false);
+    gStopService = [&] {
+        if (!manager) return;
         PrintSummary(manager->Stats());
         manager->BoardCastIdent(torvane::MINI_LAUNCHER_CLOSE);
         QCoreApplication::processEvents();  // lets queued notice bytes go out
         manager.reset();                    // joins every thread, merges what is queued
         QCoreApplication::quit();
-    });
+    };
+    if (gStopRequested) PostStop();
     return QCoreApplication::exec();
 }
 
@@ -110,13 +114,17 @@ int main(int argc, char** argv) {
         std::cout << torvane::resd::kResdUsage;
         return 0;
     }
-    const int stopFd = StopSignals();
+    platform::WatchStopRequests([] {
+        gStopRequested = true;
+        PostStop();
+    });
     QCoreApplication app(argc, argv);
+    gApplication = &app;
     try {
         const TResdOptions options =
             torvane::resd::ParseResdOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.Log) torvane::StartLogger();
-        const int result = Run(options, stopFd);
+        const int result = Run(options);
         if (options.Log) torvane::StopLogger();
         return result;
     } catch (const std::invalid_argument& error) {

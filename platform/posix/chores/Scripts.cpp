@@ -10,14 +10,6 @@
 #include "platform/chores/Detached.h"
 
 namespace platform {
-namespace {
-
-std::filesystem::path RunningExecutable() {
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
-
-}  // namespace
-
 std::string ShellQuote(std::string_view text) {
     std::string quoted = "'";
     for (char c : text) {
@@ -84,24 +76,6 @@ std::filesystem::path WriteScript(const std::vector<std::string>& lines,
 
 bool StartScriptDetached(const std::filesystem::path& script) {
     return StartDetached({"/bin/sh", script.string()}, false);
-}
-
-void KillSelfScript() {
-    try {
-        std::vector<std::string> lines = IdleSelfLines();
-        for (std::string& line : KillByNameLines(RunningExecutable().filename().string()))
-            lines.push_back(std::move(line));
-        StartScriptDetached(WriteScript(lines));
-    } catch (const std::exception&) {
-        // Nothing else can be done for a launcher that is ending anyway.
-    }
-}
-
-void RestartScript(const std::filesystem::path& oldExe, const std::filesystem::path& newExe) {
-    try {
-        StartScriptDetached(WriteScript(RestartLines(oldExe, newExe)));
-    } catch (const std::exception&) {
-    }
 }
 
 }  // namespace platform

@@ -1,9 +1,8 @@
 #include "platform/chores/Network.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <regex>
+
+#include "platform/Socket.h"
 
 namespace platform {
 
@@ -15,6 +14,7 @@ bool ContainsIPv4(std::string_view text) {
 
 std::string ResolveHost(std::string_view host) {
     if (host.empty()) return {};
+    InitSockets();
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;

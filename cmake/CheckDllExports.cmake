@@ -1,0 +1,27 @@
+# cmake -DDUMPER=<objdump> -DDLL=<file> -DEXPORTS=<name;...> -P CheckDllExports.cmake
+# Fails unless the DLL is a 32-bit x86 image whose export table names exactly EXPORTS.
+execute_process(COMMAND ${DUMPER} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cannot read ${DLL}")
+endif()
+if(NOT dump MATCHES "file format pei-i386")
+    message(FATAL_ERROR "${DLL} is not a 32-bit x86 Windows image")
+endif()
+# The name table: "[Ordinal/Name Pointer] Table" followed by lines "\t[   0] +base[   1] Name".
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([^\n]*\\][^\n]*\n)*)" table "${dump}")
+# Square brackets would bend CMake's list splitting: the names are taken from what follows them.
+string(REPLACE "]" ":" table "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL ": [A-Za-z_@?0-9]+\n" entries "${table}")
+set(found "")
+foreach(entry IN LISTS entries)
+    string(SUBSTRING "${entry}" 2 -1 name)
+    string(STRIP "${name}" name)
+    list(APPEND found ${name})
+endforeach()
+list(SORT found)
+set(expected ${EXPORTS})
+list(SORT expected)
+if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "${DLL} exports [${found}], expected exactly [${expected}]")
+endif()
+message(STATUS "${DLL}: ${found}")
