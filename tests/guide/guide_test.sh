@@ -75,10 +75,13 @@ tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./dist \
 export XDG_CONFIG_HOME=$work/config TMPDIR=$work/tmp
 
 run_guide() {  # run_guide SCRIPT: in its own process group, output to guide.log
-  (cd "$work/tree" && setsid bash "$1" >> "$work/guide.log" 2>&1) &
+  # exec keeps the background job's PID for setsid, so the PID names the new group; whatever
+  # the guide left running in it (a site, a simulator) ends with the script, pass or fail.
+  (cd "$work/tree" && exec setsid bash "$1" >> "$work/guide.log" 2>&1) &
   guide_pid=$!
   local status=0
   wait "$guide_pid" || status=$?
+  kill -TERM -- "-$guide_pid" 2>/dev/null || true
   guide_pid=""
   return "$status"
 }
