@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WMImages.h"
 
 namespace torvane {

@@ -6,7 +6,7 @@
 #include "launcher/imagelib/ImageCodec.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/StreamIO.h"
 
 namespace torvane {

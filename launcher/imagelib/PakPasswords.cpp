@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "launcher/account/EDcode.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "platform/CodePage.h"
 
@@ -36,7 +36,7 @@ std::vector<std::string> SplitAtBars(const std::string& line) {
 void AddListLine(std::string line, const std::string& folderPrefix) {
     if (line.empty() || line.front() == ';') return;
     if (!folderPrefix.empty()) {
-        const auto at = line.find(folderPrefix);
+        const auto at = FindGameNamePrefix(line, folderPrefix);
         if (at != std::string::npos) line.erase(0, at);
     }
     const auto pieces = SplitAtBars(line);
@@ -48,7 +48,7 @@ void AddListLine(std::string line, const std::string& folderPrefix) {
 void AddPakPassword(const std::string& FileName, const std::string& Password) {
     auto& table = Table();
     std::lock_guard guard(table.lock);
-    table.entries[UpperCaseAscii(FileName)] = Password;
+    table.entries[GameNameKey(FileName)] = Password;
 }
 
 void LoadPakPasswordList(const std::vector<std::string>& Lines, const std::string& FolderPrefix) {
@@ -71,7 +71,7 @@ void LoadPakPasswordList(const std::vector<std::string>& Lines, const std::strin
 std::string PakPassword(const std::string& FileName) {
     auto& table = Table();
     std::lock_guard guard(table.lock);
-    const auto found = table.entries.find(UpperCaseAscii(FileName));
+    const auto found = table.entries.find(GameNameKey(FileName));
     return found == table.entries.end() ? std::string() : found->second;
 }
 

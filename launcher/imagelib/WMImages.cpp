@@ -8,7 +8,7 @@
 
 #include "launcher/imagelib/ImageCodec.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PixelRows.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WilRecords.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "launcher/imagelib/ImageKeyLibrary.h"
-#include "launcher/imagelib/LibNames.h"
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WMImages.h"

@@ -1,7 +1,7 @@
 #include "launcher/microclient/DownLoader.h"
 
 #include "launcher/log/Log.h"
-#include "launcher/microclient/GameFileName.h"
+#include "launcher/microclient/MiniResPartNames.h"
 #include "launcher/microclient/uMiniResDownloader.h"
 
 namespace torvane {
@@ -53,8 +53,7 @@ void TDownLoader::Execute() {
 void TDownLoader::ProcessDownLoad(std::unique_ptr<TDownloadRequest> request) {
     try {
         const std::string url =
-            m_Owner.ResSite() +
-            PercentEncodePath(DownloadPath(request->FileName, request->_Type == rtImage));
+            m_Owner.ResSite() + DownloadSitePath(request->FileName, request->_Type == rtImage);
         std::string body, error;
         if (m_HttpCli.Get(url, body, error))
             m_Owner.DownLoadDone(std::move(request), std::move(body));

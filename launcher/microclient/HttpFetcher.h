@@ -27,7 +27,4 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
-// "%XX" for every byte of a path except unreserved characters and "/".
-std::string PercentEncodePath(const std::string& path);
-
 }  // namespace torvane

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/socket/uSocket.h"
 #include "launcher/log/Log.h"
-#include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/TickCount.h"
 #include "launcher/microclient/uMiniResDownloader.h"
 #include "platform/CodePage.h"
@@ -152,17 +152,17 @@ void TDownLoaderManager::ProcessRefreshed(const TDownloadRequest& request) {
             if (session->Connection == request.Connection) number = session->ClientNumber;
     }
     if (number == 0) return;  // its connection has closed meanwhile
-    const std::string name = UpperAscii(request.FileName);
+    const std::string name = GameNameKey(request.FileName);
     std::lock_guard lock(m_LockFileList.CriticalSection);
     for (auto& locked : m_LockFileList) {
-        if (UpperAscii(locked.FileName) != name) continue;
+        if (GameNameKey(locked.FileName) != name) continue;
         locked.RefreshedClients |= number;
         break;
     }
 }
 
 void TDownLoaderManager::ProcessUnlockList() {
-    const std::uint32_t now = TickCount();
+    const std::uint32_t now = Now();
     std::unique_lock lock(m_LockFileList.CriticalSection, std::defer_lock);
     // A running merge holds the lock; only every 500 ms is it worth waiting for.
     if (TicksSince(m_LastProcessUnLockTime, now) > kUnlockWaitMs)

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WilRecords.h"
 #include "launcher/log/Log.h"
-#include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/RetryDelay.h"
@@ -36,7 +36,7 @@ void TDownLoaderManager::DownLoadDone(std::unique_ptr<TDownloadRequest> request,
         // Retried without end, but later each time, so a failing site is not hammered.
         ++stats_.Failures;
         if (request->FailCount < UINT16_MAX) ++request->FailCount;
-        request->RetryTime = TickCount() + RetryDelayMs(request->FailCount);
+        request->RetryTime = Now() + RetryDelayMs(request->FailCount);
         {
             std::lock_guard lock(retryMutex_);
             retries_.push_back(std::move(request));
@@ -66,6 +66,10 @@ void TDownLoaderManager::WriteDownloadedFile(const TDownloadRequest& request, st
         return;
     }
     ++stats_.FilesWritten;
+    {
+        std::lock_guard lock(writtenMutex_);
+        writtenFiles_.insert(GameNameKey(target));
+    }
     BoardCastIdent(MINI_FILE_READY, target);
 }
 

@@ -4,9 +4,10 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
-#include "launcher/microclient/GameFileName.h"
+#include "launcher/microclient/MiniResPartNames.h"
 #include "launcher/microclient/ReplaceFile.h"
 #include "launcher/microclient/TickCount.h"
 #include "launcher/microclient/uMiniResDownloader.h"
@@ -65,18 +66,25 @@ bool TDownLoaderManager::ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreL
         }
         return false;
     }
-    const bool parked = !item.Data;
+    const std::string data = item.Data ? std::move(*item.Data) : TakeParkedPart(*part, *partPath);
+    MergeFile(part->Library, data, part->Part);
+    return true;
+}
+
+// The bytes of a parked part; the file is removed whatever happens. A part that cannot be
+// had back goes back to empty, so its next request fetches it again.
+std::string TDownLoaderManager::TakeParkedPart(const TPartName& part,
+                                               const std::filesystem::path& path) {
     std::error_code ignored;
-    if (parked && !std::filesystem::exists(*partPath, ignored)) return true;
-    const std::string data = parked ? ReadWholeFile(*partPath) : std::move(*item.Data);
     try {
-        MergeFile(part->Library, data, part->Part);
+        std::string data = ReadWholeFile(path);
+        std::filesystem::remove(path, ignored);
+        return data;
     } catch (...) {
-        if (parked) std::filesystem::remove(*partPath, ignored);
+        std::filesystem::remove(path, ignored);
+        if (part.Part >= 0) SetPartState(part.Library, part.Part, psEmpty);
         throw;
     }
-    if (parked) std::filesystem::remove(*partPath, ignored);
-    return true;
 }
 
 // REQUIRES: the lock list's lock held.
@@ -85,15 +93,24 @@ void TDownLoaderManager::MergeFile(const std::string& library, const std::string
     if (partIndex < 0) return;
     // A part that cannot be merged (a damaged body, a write that failed) goes back to
     // empty, so the next request for one of its images fetches it again.
-    TPartState outcome = psEmpty;
+    TMergeOutcome outcome;
     try {
-        if (MergePart(library, part, partIndex)) outcome = PsOk;
+        outcome = MergePart(library, part, partIndex);
     } catch (...) {
         SetPartState(library, partIndex, psEmpty);
         throw;
     }
-    SetPartState(library, partIndex, outcome);
-    if (outcome == PsOk) BoardCastIdent(MINI_LIB_REFRESH, library);
+    if (outcome == TMergeOutcome::Refused) {
+        // Fetching it again would give the same part: its images are not served this run.
+        ++stats_.MergeRefused;
+        SetPartState(library, partIndex, psError);
+        TLogger::AddLog("micro-client part " + std::to_string(partIndex) + " of " + library +
+                            " lies outside the library; not merged",
+                        llWarning);
+        return;
+    }
+    SetPartState(library, partIndex, PsOk);
+    BoardCastIdent(MINI_LIB_REFRESH, library);
 }
 
 void TDownLoaderManager::SetPartState(const std::string& library, int partIndex,
@@ -104,35 +121,38 @@ void TDownLoaderManager::SetPartState(const std::string& library, int partIndex,
 }
 
 // REQUIRES: the lock list's lock held.
-bool TDownLoaderManager::MergePart(const std::string& library, const std::string& part,
-                                   int partIndex) {
+TDownLoaderManager::TMergeOutcome TDownLoaderManager::MergePart(const std::string& library,
+                                                                const std::string& part,
+                                                                int partIndex) {
     const auto libraryPath = GameFilePath(m_GameDir, library);
-    if (!libraryPath) return false;
+    if (!libraryPath) return TMergeOutcome::Refused;
     std::stringstream header;
     std::int32_t startIndex = 0, endIndex = 0, imageCount = 0;
     TWZLDATAFormat format;
     {
         std::lock_guard lock(packMutex_);
         TImageFilePartInfo* info = nullptr;
-        if (!m_ResVerPack.TryGetImagePartInfo(library, info)) return false;
+        if (!m_ResVerPack.TryGetImagePartInfo(library, info)) return TMergeOutcome::Refused;
         format = info->Format();
         imageCount = info->ImageCount();
         if (format == wDATA) info->writeDataHeader(header);
         if (format == wPak) info->writePakHeader(header);
-        if (!info->GetPartIndex(partIndex, startIndex, endIndex)) return false;
+        if (!info->GetPartIndex(partIndex, startIndex, endIndex)) return TMergeOutcome::Refused;
     }
+    if (startIndex < 0 || startIndex > endIndex || endIndex >= imageCount)
+        return TMergeOutcome::Refused;
     std::istringstream partStream(part);
     header.seekg(0);
     // The password table is keyed by the names clients use; the merge opens the full path.
     if (format == wPak) AddPakPassword(libraryPath->string(), PakPassword(library));
-    if (MergeImagePart(libraryPath->string(), startIndex, endIndex, &header, partStream, format,
-                       imageCount)) {
-        m_LockFileList.push_back({library, 0, TickCount()});
-        ++stats_.Merged;
-    } else {
+    if (!MergeImagePart(libraryPath->string(), startIndex, endIndex, &header, partStream, format,
+                        imageCount)) {
         ++stats_.MergeRefused;  // merged before: the library holds the part already
+        return TMergeOutcome::Present;
     }
-    return true;
+    m_LockFileList.push_back({library, 0, Now()});
+    ++stats_.Merged;
+    return TMergeOutcome::Merged;
 }
 
 }  // namespace torvane

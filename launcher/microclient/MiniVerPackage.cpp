@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
+#include "common/GameFolderNames.h"
 #include "common/MD5.h"
-#include "launcher/imagelib/LibNames.h"
 
 namespace torvane {
 namespace {
@@ -56,6 +57,7 @@ std::string CheckedName(TByteReader& reader, std::size_t length) {
 struct TLoaded {
     std::unordered_map<std::string, std::unique_ptr<TImageFilePartInfo>> parts;
     std::unordered_map<std::string, std::string> files;
+    std::unordered_set<std::string> fileNames;  // as stored
     std::string passwordMD5;
 };
 
@@ -68,7 +70,7 @@ void ReadLibraries(TByteReader& reader, TLoaded& loaded) {
         auto table = std::make_unique<TImageFilePartInfo>();
         table->LoadFromBytes(reader.Take(dataLength, "part-info block"));
         table->SetFileName(name);
-        loaded.parts[UpperCaseAscii(ChangeFileExt(name, ""))] = std::move(table);
+        loaded.parts[GameNameKey(ChangeFileExt(name, ""))] = std::move(table);
     }
 }
 
@@ -78,17 +80,17 @@ void ReadFiles(TByteReader& reader, TLoaded& loaded) {
         const std::size_t md5Length = reader.ReadLength("MD5 length");
         const std::size_t nameLength = reader.ReadLength("name length");
         std::string name = CheckedName(reader, nameLength);
-        loaded.files[UpperCaseAscii(name)] = reader.ReadText(md5Length, "file MD5");
+        loaded.files[GameNameKey(name)] = reader.ReadText(md5Length, "file MD5");
+        loaded.fileNames.insert(std::move(name));
     }
 }
 
-// Library names join the file names upper-cased like them, so that IncludeFile finds them
-// and a library also listed as a file is caught whatever the case of either.
-void AddLibraryFiles(TLoaded& loaded) {
+// A library is no requestable file: it stays out of the file table, which answers file
+// requests. Only a library listed as a file under the very same name is a fault.
+void CheckLibraryNames(const TLoaded& loaded) {
     for (const auto& [key, table] : loaded.parts) {
-        if (!loaded.files.emplace(UpperCaseAscii(table->FileName()), table->MD5()).second) {
+        if (loaded.fileNames.contains(table->FileName()))
             throw TMiniVerError("Version package names a file twice: " + table->FileName());
-        }
     }
 }
 
@@ -100,7 +102,7 @@ TLoaded Parse(std::span<const std::uint8_t> packed) {
     ReadFiles(reader, loaded);
     const auto digestLength = reader.Read<std::uint16_t>("password digest length");
     loaded.passwordMD5 = reader.ReadText(digestLength, "password digest");
-    AddLibraryFiles(loaded);
+    CheckLibraryNames(loaded);
     return loaded;
 }
 
@@ -144,7 +146,7 @@ void TMiniResFilePackage::LoadPackageFromFile(const std::string& FileName,
 
 bool TMiniResFilePackage::TryGetImagePartInfo(const std::string& FileName,
                                               TImageFilePartInfo*& PartInfo) const {
-    const auto found = FImagePartHash.find(UpperCaseAscii(ChangeFileExt(FileName, "")));
+    const auto found = FImagePartHash.find(GameNameKey(ChangeFileExt(FileName, "")));
     PartInfo = found == FImagePartHash.end() ? nullptr : found->second.get();
     return PartInfo != nullptr;
 }
@@ -159,11 +161,11 @@ std::string TMiniResFilePackage::WithoutRoot(const std::string& name) const {
 }
 
 bool TMiniResFilePackage::IncludeFile(const std::string& FileName) const {
-    return FFileMD5.contains(UpperCaseAscii(WithoutRoot(FileName)));
+    return FFileMD5.contains(GameNameKey(WithoutRoot(FileName)));
 }
 
 TSoundFormat TMiniResFilePackage::IncludeSoundFile(const std::string& SoudFileName) const {
-    const std::string name = UpperCaseAscii(WithoutRoot(SoudFileName));
+    const std::string name = GameNameKey(WithoutRoot(SoudFileName));
     if (FFileMD5.contains(ChangeFileExt(name, ".WAV"))) return sfWav;
     if (FFileMD5.contains(ChangeFileExt(name, ".MP3"))) return sfMp3;
     if (FFileMD5.contains(ChangeFileExt(name, ".OGG"))) return sfOgg;

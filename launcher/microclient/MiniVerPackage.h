@@ -32,8 +32,10 @@ public:
     // Loads the file when it exists; otherwise changes nothing.
     void LoadPackageFromFile(const std::string& FileName, const std::string& Password);
 
-    // Looks the table up under FileName without its extension, upper-cased.
+    // Names are compared as GameNameKey does (letter case and delimiter kind do not matter).
+    // Looks the table up under FileName without its extension.
     bool TryGetImagePartInfo(const std::string& FileName, TImageFilePartInfo*& PartInfo) const;
+    // Whether the package lists FileName among its other files (libraries are not files).
     bool IncludeFile(const std::string& FileName) const;
     TSoundFormat IncludeSoundFile(const std::string& SoudFileName) const;
     void EachImage(

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/socket/uSocket.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/log/Log.h"
 #include "launcher/microclient/DownLoader.h"
-#include "launcher/microclient/GameFileName.h"
 #include "launcher/microclient/PickIdleWorker.h"
 #include "launcher/microclient/TickCount.h"
 
@@ -138,24 +138,24 @@ void TDownLoaderManager::ProcessImageRequest(std::unique_ptr<TDownloadRequest> r
         const int part = info->GetIndexPart(request->Index);
         switch (info->GetPartState(part)) {
             case psDowing:
-                if (TicksSince(info->GetPartRequestTime(static_cast<std::uint16_t>(part))) <=
+                if (TicksSince(info->GetPartRequestTime(static_cast<std::uint16_t>(part)), Now()) <=
                     kRequestAgainAfterMs)
                     return void(++stats_.Dropped);
                 [[fallthrough]];
             case psEmpty: {
                 static constexpr std::pair<TWZLDATAFormat, std::string_view> kExtensions[] = {
                     {wPak, ".PAK"}, {wWZL, ".WZL"}, {wDATA, ".DATA"}};
-                const std::string extension = UpperAscii(ExtensionOf(request->FileName));
+                const std::string extension = UpperCaseAscii(ExtractFileExt(request->FileName));
                 const bool kindFits = std::any_of(
                     std::begin(kExtensions), std::end(kExtensions),
                     [&](auto& k) { return k.first == info->Format() && k.second == extension; });
                 // The library is named as the package lists it, so every client's request
                 // of one library writes the same file whatever letter case it used.
-                if (!kindFits || !GameFilePath(m_GameDir, info->FileName()))
+                if (!kindFits || !StaysInGameFolder(info->FileName()))
                     return void(++stats_.Dropped);
                 request->FileName = info->FileName() + std::to_string(part);
                 info->SetPartStat(part, psDowing);
-                info->SetPartRequestTime(static_cast<std::uint16_t>(part), TickCount());
+                info->SetPartRequestTime(static_cast<std::uint16_t>(part), Now());
                 break;
             }
             case PsOk:
@@ -195,24 +195,43 @@ void TDownLoaderManager::ProcessSoundRequest(std::unique_ptr<TDownloadRequest> r
         {sfWav, ".wav"}, {sfMp3, ".mp3"}, {sfOgg, ".ogg"}};
     for (const auto& [form, extension] : kForms) {
         if (form != format) continue;
-        request->FileName = ReplaceExtension(request->FileName, extension);
+        request->FileName = ChangeFileExt(request->FileName, extension);
         return QueueFileDownload(std::move(request));
     }
     ++stats_.Dropped;
 }
 
 void TDownLoaderManager::QueueFileDownload(std::unique_ptr<TDownloadRequest> request) {
+    if (!StaysInGameFolder(request->FileName)) return void(++stats_.Dropped);
+    const std::string key = GameNameKey(request->FileName);
+    const std::uint32_t now = Now();
     // An entry older than the keep time counts as gone even before the next sweep.
-    auto recent = m_RecentDownloing.find(request->FileName);
-    if (!GameFilePath(m_GameDir, request->FileName) ||
-        (recent != m_RecentDownloing.end() && TicksSince(recent->second) <= kRecentKeepMs))
-        return void(++stats_.Dropped);
-    m_RecentDownloing[request->FileName] = TickCount();
+    auto recent = m_RecentDownloing.find(key);
+    if (recent != m_RecentDownloing.end() && TicksSince(recent->second, now) <= kRecentKeepMs) {
+        // One download serves every client: one that asks while it runs hears its notice,
+        // one that asks after it was written is answered at once.
+        if (!IsWrittenFile(key)) return void(++stats_.Dropped);
+        ++stats_.AnsweredAtOnce;
+        return SendNotice(MINI_FILE_READY, request->FileName, request->Connection);
+    }
+    m_RecentDownloing[key] = now;
+    ForgetWrittenFiles([&](const std::string& written) { return written == key; });
     request->FileName += ".z";
     QueueDownload(std::move(request));
 }
 
+bool TDownLoaderManager::IsWrittenFile(const std::string& key) {
+    std::lock_guard lock(writtenMutex_);
+    return writtenFiles_.contains(key);
+}
+
+void TDownLoaderManager::ForgetWrittenFiles(const std::function<bool(const std::string&)>& forget) {
+    std::lock_guard lock(writtenMutex_);
+    std::erase_if(writtenFiles_, forget);
+}
+
 void TDownLoaderManager::QueueDownload(std::unique_ptr<TDownloadRequest> request) {
+    ++stats_.Queued;
     m_WaitingForDownLoad.Flush();
     auto& queue = m_WaitingForDownLoad.Items();
     if (request->Important)
@@ -236,7 +255,7 @@ void TDownLoaderManager::ProcessDownloadList() {
 
 void TDownLoaderManager::ProcessRetries() {
     std::lock_guard lock(retryMutex_);
-    const std::uint32_t now = TickCount();
+    const std::uint32_t now = Now();
     auto due = [now](const std::unique_ptr<TDownloadRequest>& r) {
         return static_cast<std::int32_t>(now - r->RetryTime) >= 0;
     };
@@ -251,12 +270,14 @@ TDownLoader* TDownLoaderManager::FindIdleWorker(bool Important) {
 }
 
 void TDownLoaderManager::ProcessRecentList() {
-    const std::uint32_t now = TickCount();
+    const std::uint32_t now = Now();
     if (TicksSince(m_LastProcessRecentTime, now) < kRecentSweepMs) return;
     m_LastProcessRecentTime = now;
     std::erase_if(m_RecentDownloing, [now](const auto& entry) {
         return TicksSince(entry.second, now) > kRecentKeepMs;
     });
+    ForgetWrittenFiles(
+        [this](const std::string& written) { return !m_RecentDownloing.contains(written); });
 }
 
 }  // namespace torvane

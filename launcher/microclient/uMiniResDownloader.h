@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,13 +21,16 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/GList.h"
 #include "common/ListEx.h"
 #include "launcher/microclient/MiniResFrameReader.h"
+#include "launcher/microclient/MiniResPartNames.h"
 #include "launcher/microclient/MiniResProtocol.h"
 #include "launcher/microclient/MiniVerPackage.h"
+#include "launcher/microclient/TickCount.h"
 #include "launcher/microclient/WakeSignal.h"
 
 namespace torvane {
@@ -72,6 +76,8 @@ struct TWaitMergeItem {
 struct TDownLoaderStats {
     std::atomic<std::uint64_t> Received{0};      // requests decoded from clients
     std::atomic<std::uint64_t> Dropped{0};       // requests refused or not needed
+    std::atomic<std::uint64_t> Queued{0};        // downloads queued (retries not counted)
+    std::atomic<std::uint64_t> AnsweredAtOnce{0};  // file requests served by a recent download
     std::atomic<std::uint64_t> Downloads{0};     // successful downloads
     std::atomic<std::uint64_t> Failures{0};      // failed download attempts
     std::atomic<std::uint64_t> Merged{0};        // parts written into a library
@@ -100,6 +106,10 @@ public:
     std::filesystem::path m_GameDir = std::filesystem::current_path();
     std::string m_sListenAddress = "127.0.0.128";
     std::uint16_t m_wListenPort = 10555;
+
+    // The millisecond tick that the 10 s, 20 s and 30 s rules are measured with (tests give
+    // their own). Before StartWork.
+    void SetClock(std::function<std::uint32_t()> clock) { clock_ = std::move(clock); }
 
     void StartWork(int ThreadCount, int ImportantThreadCount);
     bool IsStartWork() const { return m_boWorking; }
@@ -138,6 +148,8 @@ private:
     void ProcessFileRequest(std::unique_ptr<TDownloadRequest> request);
     void ProcessSoundRequest(std::unique_ptr<TDownloadRequest> request);
     void QueueFileDownload(std::unique_ptr<TDownloadRequest> request);
+    bool IsWrittenFile(const std::string& key);
+    void ForgetWrittenFiles(const std::function<bool(const std::string&)>& forget);
     void QueueDownload(std::unique_ptr<TDownloadRequest> request);
     void ProcessRefreshed(const TDownloadRequest& request);
     void ProcessDownloadList();
@@ -155,9 +167,12 @@ private:
     void ProcessWaitMergeList(bool shuttingDown);
     // REQUIRES: the lock list's lock held. True when the item is done with.
     bool ProcessWaitMergeItem(TWaitMergeItem& item, bool ignoreLocks);
+    std::string TakeParkedPart(const TPartName& part, const std::filesystem::path& path);
     void MergeFile(const std::string& library, const std::string& part, int partIndex);
-    // True when the merge ran (the part merged, or refused as merged before).
-    bool MergePart(const std::string& library, const std::string& part, int partIndex);
+    // Present: the library holds the part already. Refused: the part cannot go into the
+    // library (no table, a range outside the library, a name outside the game folder).
+    enum class TMergeOutcome { Merged, Present, Refused };
+    TMergeOutcome MergePart(const std::string& library, const std::string& part, int partIndex);
     void SetPartState(const std::string& library, int partIndex, TPartState state);
     bool IsFileLocked(const std::vector<TLockedFile>& locks, const std::string& library) const;
 
@@ -172,9 +187,10 @@ private:
                     std::optional<std::uint64_t> onlyConnection);
 
     bool WaitingWork();
+    std::uint32_t Now() const { return clock_(); }
 
     std::vector<std::unique_ptr<TDownLoader>> m_WorkerList;
-    std::unordered_map<std::string, std::uint32_t> m_RecentDownloing;
+    std::unordered_map<std::string, std::uint32_t> m_RecentDownloing;  // by GameNameKey
     TDoubleList<std::unique_ptr<TDownloadRequest>> m_WaitingForDownLoad;
     TGList<TLockedFile> m_LockFileList;
     TDoubleList<std::unique_ptr<TWaitMergeItem>> m_WaitMergerFileList;
@@ -193,6 +209,10 @@ private:
 
     std::mutex retryMutex_;  // guards retries_
     std::vector<std::unique_ptr<TDownloadRequest>> retries_;
+    std::mutex writtenMutex_;  // guards writtenFiles_
+    // Keys of recent downloads that have been written; kept as long as their recent entry.
+    std::unordered_set<std::string> writtenFiles_;
+    std::function<std::uint32_t()> clock_ = TickCount;
     mutable std::mutex settingsMutex_;
     mutable std::mutex packMutex_;  // guards m_ResVerPack, its part tables and their states
     std::atomic<bool> terminated_{false};

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/GameFolderNames.h"
 #include "launcher/log/Log.h"
-#include "launcher/update/GamePaths.h"
 
 namespace torvane {
 namespace {

@@ -5,12 +5,12 @@
 #include <array>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/ArchiveExtract.h"
 #include "launcher/update/EmbeddedFileRecord.h"
-#include "launcher/update/GamePaths.h"
 #include "platform/CodePage.h"
 
 namespace torvane {
@@ -91,10 +91,10 @@ void ReleaseRecord(std::istream& in, const TEmbeddedFileHeader& header,
         name = std::string(FileNamePart(platform::AnsiToUtf8(header.FileName)));
         std::string folder = ResolveGameFolder(folders.GameDir, folders.ResourceDir,
                                                platform::AnsiToUtf8(header.Folder));
-        if (name.empty() || name == "." || name == "..")
+        if (!IsSafeRelativeName(name))
             throw EUnsafePath("file name \"" + name + "\" is not a plain name");
         fs::create_directories(folder);
-        const fs::path target = folder + name;
+        const fs::path target = GameFilePath(folder, name).value();
         if (fs::exists(target) && !header.Overwrite) return;
         std::error_code ignored;
         fs::remove(target, ignored);

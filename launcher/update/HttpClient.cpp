@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "common/http/CurlEasy.h"
-#include "platform/CodePage.h"
+#include "launcher/update/BackgroundMD5.h"
+#include "launcher/update/PageText.h"
 
 namespace torvane {
 namespace {
@@ -25,7 +26,7 @@ struct TTransfer {
     const THttpEvents* Events;
     std::FILE* File = nullptr;
     // Digests what was written to File, so the file needs no second read.
-    TMD5Context* FileDigest = nullptr;
+    TBackgroundMD5* FileDigest = nullptr;
     std::string* Text = nullptr;
     bool Begun = false;
     bool WriteFailed = false;
@@ -103,7 +104,7 @@ long Perform(const std::string& url, TTransfer& transfer) {
 }  // namespace
 
 void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
-                   const THttpEvents& events, TMD5Context* digest) {
+                   const THttpEvents& events, TBackgroundMD5* digest) {
     std::unique_ptr<std::FILE, TFileDeleter> out(std::fopen(file.c_str(), "wb"));
     if (!out) throw EHttpError("cannot create " + file.string());
     TTransfer transfer{nullptr, &events};
@@ -119,7 +120,7 @@ std::optional<std::string> HttpGetText(const std::string& url) {
     transfer.Text = &body;
     try {
         if (Perform(url, transfer) != 200) return std::nullopt;
-        return platform::AnsiToUtf8(body);
+        return DecodePageText(body);
     } catch (const std::exception&) {
         return std::nullopt;
     }

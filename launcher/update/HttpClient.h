@@ -12,11 +12,12 @@
 #include <optional>
 #include <string>
 
-#include "common/MD5.h"
 #include "common/http/BrowserUserAgent.h"
 #include "common/http/HttpError.h"
 
 namespace torvane {
+
+class TBackgroundMD5;
 
 // Every request of the update tools announces itself as this browser.
 inline constexpr const char* kUpdateUserAgent = kBrowserUserAgent;
@@ -31,13 +32,13 @@ struct THttpEvents {
 };
 
 // GETs `url` into `file` (created anew), streaming block by block. A given `digest` is fed
-// every byte written, so the file needs no second read for its MD5.
+// every byte written, and hashes while the transfer goes on: the file needs no second read.
 // Throws EHttpError naming the address and the reason; `file` may then hold a part.
 void HttpGetToFile(const std::string& url, const std::filesystem::path& file,
-                   const THttpEvents& events = {}, TMD5Context* digest = nullptr);
+                   const THttpEvents& events = {}, TBackgroundMD5* digest = nullptr);
 
-// GETs `url` as text decoded from the ANSI code page (UTF-8 result); none on any failure
-// (status not 200, transfer error, bytes invalid in the code page).
+// GETs `url` as text decoded from the ANSI code page (UTF-8 result; see DecodePageText);
+// none when the status is not 200 or the transfer fails.
 std::optional<std::string> HttpGetText(const std::string& url);
 
 // Makes every running and later transfer fail at once; for a launcher that is closing.

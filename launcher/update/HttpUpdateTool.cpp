@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "launcher/log/Log.h"
+#include "launcher/update/BackgroundMD5.h"
 #include "launcher/update/HttpClient.h"
 #include "launcher/update/UpdateSites.h"
 #include "launcher/update/UpdateTexts.h"
@@ -34,7 +35,7 @@ bool THttpUpdateTool::DoDownload() {
         if (FUpdateItem.Code.empty()) {
             HttpGetToFile(FUrl, FTempFileName, events);
         } else {
-            TMD5Context digest;
+            TBackgroundMD5 digest;
             HttpGetToFile(FUrl, FTempFileName, events, &digest);
             FDownloadMD5 = digest.FinalText();
         }

@@ -1,10 +1,11 @@
 // The launcher's self-update step of the update flow.
+#include "common/GameFolderNames.h"
 #include "common/MD5.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
-#include "launcher/update/GamePaths.h"
 #include "launcher/update/UpdateFlow.h"
+#include "launcher/update/UpdateTexts.h"
 #include "launcher/update/UpdateTool.h"
 
 namespace torvane {
@@ -55,7 +56,7 @@ bool TUpdateFlow::UpdateMySelf() {
         FHost.Print(mtNormal, value);
     };
     tool->CheckUpdateEvent = [this](TUpdateItem& updateItem, bool& need) {
-        need = updateItem.Code != FileMD5Text(FState.LauncherPath);
+        need = !SameText(updateItem.Code, FileMD5Text(FState.LauncherPath));
     };
     tool->DeleteTempFile = false;
     try {

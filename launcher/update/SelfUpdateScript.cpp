@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/GameFolderNames.h"
 #include "common/Guid.h"
-#include "launcher/update/GamePaths.h"
 #include "platform/Paths.h"
 #include "platform/chores/Scripts.h"
 

@@ -2,12 +2,12 @@
 
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/core/LauncherConfig.h"
 #include "launcher/core/ProtectedTexts.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/EmbeddedFiles.h"
-#include "launcher/update/GamePaths.h"
 #include "launcher/update/UpdateManager.h"
 
 namespace torvane {

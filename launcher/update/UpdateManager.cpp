@@ -1,9 +1,9 @@
 #include "launcher/update/UpdateManager.h"
 
+#include "common/GameFolderNames.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/AlbumUpdateTool.h"
 #include "launcher/update/FtpUpdateTool.h"
-#include "launcher/update/GamePaths.h"
 #include "launcher/update/HttpUpdateTool.h"
 
 namespace torvane {

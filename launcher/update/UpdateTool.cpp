@@ -1,10 +1,10 @@
 #include "launcher/update/UpdateTool.h"
 
+#include "common/GameFolderNames.h"
 #include "common/Guid.h"
 #include "common/MD5.h"
 #include "launcher/log/Log.h"
 #include "launcher/update/ArchiveExtract.h"
-#include "launcher/update/GamePaths.h"
 #include "launcher/update/UpdateTexts.h"
 #include "platform/Paths.h"
 
@@ -133,12 +133,15 @@ void TUpdateTool::Setup() {
     const fs::path targetPath = GetTargetPath();
     fs::create_directories(targetPath);
     if (!FUpdateItem.Zip) {
-        ReplaceFile(FTempFileName, GetTargetFile());
+        const fs::path target = GetTargetFile();
+        fs::create_directories(target.parent_path());
+        ReplaceFile(FTempFileName, target);
         return;
     }
     if (!Unpack()) return;
     for (const std::string& name : FFileList) {
-        const fs::path target = targetPath / name;
+        // Entry names passed SafeRelativeName when the archive was listed.
+        const fs::path target = GameFilePath(targetPath, name).value();
         fs::create_directories(target.parent_path());
         ReplaceFile(FExtractPath + name, target);
     }
@@ -167,9 +170,10 @@ std::string TUpdateTool::GetTargetPath() const {
 
 std::string TUpdateTool::GetTargetFile() const {
     const std::string& name = FUpdateItem.FileName;
-    if (name.empty() || name != FileNamePart(name) || name == "." || name == "..")
-        throw EUnsafePath("file name \"" + name + "\" is not a plain name");
-    return GetTargetPath() + name;
+    // A name may carry folders of its own ("Data\Hum.wzl"), inside the target folder.
+    if (!IsSafeRelativeName(name))
+        throw EUnsafePath("file name \"" + name + "\" leaves the target folder");
+    return GameFilePath(GetTargetPath(), name)->string();
 }
 
 void TUpdateTool::Print(const std::string& text) {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/WMPackageImages.h"
-#include "launcher/microclient/GameFileName.h"
 
 namespace torvane::sim {
 
@@ -30,7 +30,7 @@ bool SameImage(const TDXImage* a, const TDXImage* b) {
 }
 
 TWZLDATAFormat FormatOf(const std::filesystem::path& file) {
-    const std::string extension = UpperAscii(file.extension().string());
+    const std::string extension = UpperCaseAscii(file.extension().string());
     if (extension == ".WZL") return wWZL;
     if (extension == ".DATA") return wDATA;
     if (extension == ".PAK") return wPak;

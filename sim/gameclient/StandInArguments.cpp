@@ -6,9 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/microclient/GameFileName.h"
 
 namespace torvane::sim {
 namespace {
@@ -23,7 +23,8 @@ void LoadPakPasswords(const std::string& list, const TStandInOptions& options) {
         if (bar == std::string::npos) continue;
         const std::string name = line.substr(0, bar), password = line.substr(bar + 1);
         for (const auto& dir : {options.GameDir, options.ReferenceDir})
-            if (auto path = GameFilePath(dir, name)) passwords[UpperAscii(path->string())] = password;
+            if (auto path = GameFilePath(dir, name))
+                passwords[UpperCaseAscii(path->string())] = password;
     }
 }
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "launcher/microclient/GameFileName.h"
+#include "common/GameFolderNames.h"
 #include "launcher/microclient/MiniResFrameReader.h"
 #include "platform/CodePage.h"
 #include "sim/gameclient/LibraryCheck.h"
@@ -91,14 +91,14 @@ public:
         : options_(options), report_(report) {
         for (const auto& request : options.Requests) {
             if (request.Type == rtImage) {
-                images_[UpperAscii(request.Name)].insert(request.Index);
-                if (!checks_.count(UpperAscii(request.Name)))
+                images_[UpperCaseAscii(request.Name)].insert(request.Index);
+                if (!checks_.count(UpperCaseAscii(request.Name)))
                     checks_.emplace(
-                        UpperAscii(request.Name),
+                        UpperCaseAscii(request.Name),
                         std::make_unique<TLibraryCheck>(Under(options.GameDir, request.Name),
                                                         Under(options.ReferenceDir, request.Name)));
             } else {
-                files_[UpperAscii(ReplaceExtension(request.Name, ""))] = request;
+                files_[UpperCaseAscii(ChangeFileExt(request.Name, ""))] = request;
             }
         }
         report_.Asked = static_cast<int>(options.Requests.size());
@@ -115,8 +115,8 @@ public:
         for (const auto& request : options_.Requests) {
             const bool waiting =
                 request.Type == rtImage
-                    ? images_.at(UpperAscii(request.Name)).count(request.Index) > 0
-                    : files_.count(UpperAscii(ReplaceExtension(request.Name, ""))) > 0;
+                    ? images_.at(UpperCaseAscii(request.Name)).count(request.Index) > 0
+                    : files_.count(UpperCaseAscii(ChangeFileExt(request.Name, ""))) > 0;
             if (waiting) open.push_back(request);
         }
         return open;
@@ -131,7 +131,7 @@ public:
             const std::string name = GetMiniResName(notice.FileName);
             if (notice.Ident == MINI_LIB_REFRESH) {
                 ++report_.Refreshes;
-                refreshed.emplace(UpperAscii(name), name);
+                refreshed.emplace(UpperCaseAscii(name), name);
             } else if (notice.Ident == MINI_FILE_READY) {
                 FileReady(name);
             } else if (notice.Ident == MINI_LAUNCHER_CLOSE) {
@@ -164,7 +164,7 @@ private:
     }
 
     TMiniResRequest LibraryRefreshed(const std::string& library) {
-        auto check = checks_.find(UpperAscii(library));
+        auto check = checks_.find(UpperCaseAscii(library));
         if (check != checks_.end()) {
             check->second->Reload();
             auto& waiting = images_[check->first];
@@ -186,7 +186,7 @@ private:
 
     void FileReady(const std::string& name) {
         ++report_.FilesReady;
-        auto it = files_.find(UpperAscii(ReplaceExtension(name, "")));
+        auto it = files_.find(UpperCaseAscii(ChangeFileExt(name, "")));
         if (it == files_.end()) return;
         if (ReadFile(Under(options_.GameDir, name)) == ReadFile(Under(options_.ReferenceDir, name)))
             ++report_.Correct;

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WMPackageImages.h"
 #include "launcher/imagelib/WzlMerge.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <random>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/WMPackageImages.h"
 #include "tools/miniver/LibraryRecords.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "tests/imagelib/ImageLibTestSupport.h"
 #include "tools/mklib/LibraryWriter.h"

@@ -113,6 +113,16 @@ TEST_F(LaunchStartTest, ClientReceivesEveryFieldOnAnUnquotedCommandLine) {
     EXPECT_TRUE(host.prints.empty());
 }
 
+TEST_F(LaunchStartTest, SupportFilesGoToTheFoldersAsTheInstallationSpellsThem) {
+    std::filesystem::create_directories(game / "data");
+    std::filesystem::create_directories(game / "WAV");
+    ASSERT_TRUE(Launcher().StartGame());
+    EXPECT_TRUE(std::filesystem::exists(game / "data" / "Filter.dat"));
+    EXPECT_TRUE(std::filesystem::exists(game / "WAV" / "sound2.lst"));
+    EXPECT_FALSE(std::filesystem::exists(game / "Data"));
+    EXPECT_FALSE(std::filesystem::exists(game / "Wav"));
+}
+
 TEST_F(LaunchStartTest, AResourceFolderWithWindowsDelimitersIsFoundAndKeptAsGiven) {
     state.SelMiniFlag = true;
     state.ResourceDir = "Res\\Mini\\";

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "common/Guid.h"
 #include "launcher/microclient/HttpFetcher.h"
 #include "sim/resourcesite/ResourceSite.h"
@@ -38,7 +39,7 @@ TEST_F(MiniResFetch, AnswersAndFaultsOfTheSite) {
         std::string errorPart;
     } cases[] = {
         {"a part", {}, "Data/X/X.wzl3", true, ""},
-        {"an encoded name", {}, PercentEncodePath("Map/0 a.map.z"), true, ""},
+        {"an encoded name", {}, SitePathOf("Map/0 a.map.z"), true, ""},
         {"slow", {.Delay = std::chrono::milliseconds(30)}, "Data/X/X.wzl3", true, ""},
         {"missing", {}, "Data/X/X.wzl4", false, "HTTP status 404"},
         {"failing", {.FailFirst = 1, .FailStatus = 500}, "Data/X/X.wzl3", false, "HTTP status 500"},
@@ -97,9 +98,8 @@ TEST(MiniResSiteSimulator, ServesLoopbackOnly) {
 }
 
 TEST(MiniResPercentEncode, KeepsUnreservedCharactersAndSlashes) {
-    EXPECT_EQ(PercentEncodePath("Data/X/X.wzl3"), "Data/X/X.wzl3");
-    EXPECT_EQ(PercentEncodePath("Map/0 a.map"), "Map/0%20a.map");
-    EXPECT_EQ(PercentEncodePath("\xE5\x9C\xB0/%?#"), "%E5%9C%B0/%25%3F%23");
+    EXPECT_EQ(SitePathOf("Data/X/X.wzl3"), "Data/X/X.wzl3");
+    EXPECT_EQ(SitePathOf("Map/0 a.map"), "Map/0%20a.map");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "launcher/microclient/uMiniResDownloader.h"
@@ -34,6 +35,7 @@ protected:
         manager->m_Password = kMicroPassword;
         manager->m_GameDir = sample->GameDir;
         manager->m_wListenPort = 0;
+        if (testClock) manager->SetClock([this] { return now.load(); });
         manager->LoadResVerPackFromFile(sample->SiteDir / "MiniVer.dat");
         ASSERT_TRUE(manager->IsResVerFileRead());
         manager->StartWork(12, 4);
@@ -51,10 +53,25 @@ protected:
         return client;
     }
 
+    // A client that never confirms a reload; the merge of part 0 of the WZL library locks
+    // it, so part 1 (images 100..199), asked for next, waits parked beside the library.
+    TNoticeClient& ParkAPartBehindALock() {
+        TNoticeClient& slow = Connect(false);
+        slow.Request(rtImage, kWzlLibrary, 0);
+        EXPECT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 1; }));
+        slow.Request(rtImage, kWzlLibrary, 150);
+        EXPECT_TRUE(RunEventsUntil([&] { return manager->Stats().Parked == 1; }));
+        return slow;
+    }
+
     std::filesystem::path GamePath(const std::string& name) const {
         return TSampleSite::Under(sample->GameDir, name);
     }
 
+    // With testClock set before Start, the service's clock is now: it stands still unless
+    // the test moves it.
+    bool testClock = false;
+    std::atomic<std::uint32_t> now{1000};
     std::unique_ptr<TSampleSite> sample;
     std::unique_ptr<sim::ResourceSite> site;
     std::unique_ptr<TDownLoaderManager> manager;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "tests/microclient/ServiceFixture.h"
+#include "tools/miniver/MiniVerBuilder.h"
 
 namespace torvane::test {
 namespace {
@@ -72,17 +73,82 @@ TEST_F(MiniResService, FilesAndSoundsAreWrittenAndAnnounced) {
     };
     for (const auto& c : cases) {
         client.Request(c.type, c.asked);
-        client.Request(c.type, c.asked);  // queued already: dropped
-        ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY, c.written) == 1; }))
+        client.Request(c.type, c.asked);  // served by the same download
+        ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY, c.written) >= 1; }))
             << c.asked;
         EXPECT_EQ(ReadFile(GamePath(c.written)),
                   ReadFile(TSampleSite::Under(sample->ClientDir, c.written)));
     }
-    client.Request(rtFile, kPlainFile);  // within 30 s of the first: dropped
+    client.Request(rtFile, kPlainFile);  // written moments ago: answered, not fetched again
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY, kPlainFile) >= 2; }));
     client.Request(rtImage, kWzlLibrary, 1);
     ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH) == 1; }));
-    EXPECT_EQ(client.Count(MINI_FILE_READY), 2);
     EXPECT_EQ(site->RequestCount("/Map/0.map.z"), 1);
+    EXPECT_EQ(site->RequestCount("/Wav/Hit.ogg.z"), 1);
+}
+
+TEST_F(MiniResService, AClientAskingForAFileJustWrittenIsAnsweredAtOnce) {
+    Start({.AllKinds = false});
+    auto& first = Connect();
+    first.Request(rtFile, kPlainFile);
+    first.Request(rtSound, "Wav\\Hit.wav");
+    ASSERT_TRUE(RunEventsUntil([&] { return first.Count(MINI_FILE_READY) == 2; }));
+    auto& second = Connect();
+    second.Request(rtFile, "map/0.MAP");  // letter case and delimiter do not matter
+    second.Request(rtSound, "Wav\\Hit.mp3");
+    ASSERT_TRUE(RunEventsUntil([&] { return second.Count(MINI_FILE_READY) == 2; }));
+    EXPECT_EQ(second.Count(MINI_FILE_READY, "map/0.MAP"), 1);
+    EXPECT_EQ(second.Count(MINI_FILE_READY, kSoundFile), 1);
+    EXPECT_EQ(first.Count(MINI_FILE_READY), 2);  // the answers went to the asking client only
+    EXPECT_EQ(site->RequestCount("/Map/0.map.z"), 1);
+    EXPECT_EQ(site->RequestCount("/Wav/Hit.ogg.z"), 1);
+    EXPECT_EQ(manager->Stats().AnsweredAtOnce, 2u);
+}
+
+TEST_F(MiniResService, AFileIsFetchedAgainOnlyThirtySecondsAfterItWasQueued) {
+    testClock = true;
+    Start({.AllKinds = false});
+    auto& client = Connect();
+    client.Request(rtFile, kPlainFile);
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY) == 1; }));
+    now += TDownLoaderManager::kRecentKeepMs;
+    client.Request(rtFile, kPlainFile);
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY) == 2; }));
+    EXPECT_EQ(manager->Stats().AnsweredAtOnce, 1u);
+    now += 1;
+    client.Request(rtFile, kPlainFile);
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_FILE_READY) == 3; }));
+    EXPECT_EQ(site->RequestCount("/Map/0.map.z"), 2);
+    EXPECT_EQ(manager->Stats().Queued, 2u);
+}
+
+TEST_F(MiniResService, APartInFlightIsRequestedAgainOnlyAfterTwentySeconds) {
+    testClock = true;
+    Start({.AllKinds = false}, {.FailFirst = 1000000});  // the download never ends
+    auto& client = Connect();
+    client.Request(rtImage, kWzlLibrary, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Queued == 1; }));
+    now += TDownLoaderManager::kRequestAgainAfterMs;
+    const auto dropped = manager->Stats().Dropped.load();
+    client.Request(rtImage, kWzlLibrary, 1);
+    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Dropped == dropped + 1; }));
+    now += 1;
+    client.Request(rtImage, kWzlLibrary, 2);
+    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Queued == 2; }));
+}
+
+TEST_F(MiniResService, ALockIsReleasedTenSecondsAfterTheMergeWithoutAllReloads) {
+    testClock = true;
+    Start({.AllKinds = false});
+    auto& slow = ParkAPartBehindALock();
+    now += TDownLoaderManager::kLockTimeoutMs;
+    // A file download takes the manager through further cycles: the lock still holds.
+    slow.Request(rtFile, kPlainFile);
+    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_FILE_READY) == 1; }));
+    EXPECT_EQ(manager->Stats().Merged, 1u);
+    now += 1;
+    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 2; }));
+    EXPECT_EQ(manager->Stats().Merged, 2u);
 }
 
 TEST_F(MiniResService, NamesOutsideThePackageOrTheGameFolderAreDropped) {
@@ -191,17 +257,48 @@ TEST_F(MiniResService, APartThatDoesNotMergeIsFetchedAgainOnTheNextRequest) {
 
 TEST_F(MiniResService, PartsOfALockedLibraryAreParkedAndMergedAfterTheReload) {
     Start({.AllKinds = false});
-    auto& slow = Connect(false);
-    slow.Request(rtImage, kWzlLibrary, 0);
-    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 1; }));
-    slow.Request(rtImage, kWzlLibrary, 150);
+    auto& slow = ParkAPartBehindALock();
+    ASSERT_EQ(manager->Stats().Parked, 1u);
     const auto parked = GamePath(std::string(kWzlLibrary) + "1");
-    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().Parked == 1; }));
     EXPECT_TRUE(std::filesystem::exists(parked));
     slow.Request(rtRefreshed, "DATA\\hum.WZL");  // letter case does not matter
     ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 2; }));
     EXPECT_FALSE(std::filesystem::exists(parked));
     EXPECT_EQ(manager->Stats().Merged, 2u);
+}
+
+TEST_F(MiniResService, AParkedPartThatCannotBeReadIsFetchedAgain) {
+    Start({.AllKinds = false});
+    auto& slow = ParkAPartBehindALock();
+    // The lock holds until the reload below: a folder now stands where the part was parked.
+    const auto parked = GamePath(std::string(kWzlLibrary) + "1");
+    std::filesystem::remove(parked);
+    std::filesystem::create_directory(parked);
+    slow.Request(rtRefreshed, kWzlLibrary);
+    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().MergeFailed == 1; }));
+    EXPECT_FALSE(std::filesystem::exists(parked));
+    slow.Request(rtImage, kWzlLibrary, 150);
+    ASSERT_TRUE(RunEventsUntil([&] { return slow.Count(MINI_LIB_REFRESH) == 2; }));
+    EXPECT_EQ(site->RequestCount(PartUrl("Hum", 1, ".wzl")), 2);
+    EXPECT_NE(WzxEntries(GamePath(kWzlLibrary)).at(150), -1);
+}
+
+TEST_F(MiniResService, APartBeyondTheLibraryIsNeitherMergedNorAnnounced) {
+    Start({.AllKinds = false});
+    // The package's last part claims images up to 299 of a library of 250.
+    manager->LoadResVerPackFromStream(miniver::BuildPackage(
+        {{kWzlLibrary, wWZL, std::string(32, '0'), 250, {}, {99, 199, 299}}}, {}, kMicroPassword));
+    auto& client = Connect();
+    client.Request(rtImage, kWzlLibrary, 220);
+    ASSERT_TRUE(RunEventsUntil([&] { return manager->Stats().MergeRefused == 1; }));
+    client.Request(rtImage, kWzlLibrary, 220);  // not fetched again, not announced
+    client.Request(rtImage, kWzlLibrary, 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH) >= 1; }));
+    client.Request(rtImage, kWzlLibrary, 50);  // merged: announced at once
+    ASSERT_TRUE(RunEventsUntil([&] { return client.Count(MINI_LIB_REFRESH) >= 2; }));
+    EXPECT_EQ(client.Count(MINI_LIB_REFRESH), 2);
+    EXPECT_EQ(site->RequestCount(PartUrl("Hum", 2, ".wzl")), 1);
+    EXPECT_EQ(manager->Stats().Merged, 1u);
 }
 
 TEST_F(MiniResService, AClientThatConnectsAfterAMergeDoesNotHoldTheLock) {

@@ -140,6 +140,22 @@ TEST_F(MiniVerPackageTest, FilesAndSoundsAreLookedUpByUpperCasedName) {
     EXPECT_EQ(m_Package.IncludeSoundFile("wav\\miss.wav"), sfNone);
 }
 
+// Libraries are not requestable files; a file that differs from a library only in letter
+// case is a file of its own.
+TEST_F(MiniVerPackageTest, LibrariesStayOutOfTheFileTable) {
+    Load(miniver::BuildPackage({Library("Data\\HUM.WZL", wWZL, {9}, 10)},
+                               {{"data\\hum.wzl.txt", kMD5}, {"data\\hum.WZL", kMD5}}, "pw"));
+    ASSERT_TRUE(m_Package.Inited());
+    TImageFilePartInfo* table = nullptr;
+    EXPECT_TRUE(m_Package.TryGetImagePartInfo("data/Hum.wzl", table));
+    EXPECT_TRUE(m_Package.IncludeFile("Data\\Hum.wzl"));  // the file, listed as such
+    Load(miniver::BuildPackage({Library("Data\\HUM.WZL", wWZL, {9}, 10)}, {}, "pw"));
+    ASSERT_TRUE(m_Package.Inited());
+    EXPECT_FALSE(m_Package.IncludeFile("Data\\HUM.WZL"));
+    EXPECT_FALSE(m_Package.IncludeFile("data\\hum.wzl"));
+    EXPECT_EQ(m_Package.FileCount(), 0u);
+}
+
 TEST_F(MiniVerPackageTest, UnknownKindGivesAnEmptyTable) {
     TBytes block = Block(wWZL, {9}, 10);
     block[0] ^= 0xFF;

@@ -358,6 +358,19 @@ TEST_F(ServerListRetrieval, SurvivesJunkAndRefusesHugeAnswers) {
     }
 }
 
+// An installation that spells its data folder "Data" gets the item files there.
+TEST_F(ServerListRetrieval, ItemFilesGoToTheDataFolderAsTheInstallationSpellsIt) {
+    std::filesystem::remove(dataDir);
+    std::filesystem::create_directories(game.path() / "Data");
+    main.Serve("/lists/deep/server.txt", kDocument);
+    main.Serve("/Config/ItemDescList.txt", "items");
+    main.Serve("/Config/lsDefaultItemFilter.txt", "filter");
+    EXPECT_TRUE(Retrieval(test::MakeConfig(MainUrl(), BackupUrl())).CheckServerInfo());
+    EXPECT_EQ(test::ReadFile(game.path() / "Data" / "ItemDescList.txt"), "items");
+    EXPECT_EQ(test::ReadFile(game.path() / "Data" / "lsDefaultItemFilter.txt"), "filter");
+    EXPECT_FALSE(std::filesystem::exists(dataDir));
+}
+
 // The player closes the launcher while the list is fetched from a host that never answers:
 // the transfers are called off, so the check ends and the launcher is gone at once instead
 // of after every transfer's own time-out.

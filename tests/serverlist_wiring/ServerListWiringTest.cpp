@@ -8,7 +8,7 @@
 #include "launcher/app/wiring/serverlist/ServerListServices.h"
 #include "launcher/app/wiring/serverlist/ServerListWindow.h"
 #include "launcher/core/LauncherState.h"
-#include "launcher/core/ResourcePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/ui/SkinControls.h"
 #include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/account_login/LoginTestSupport.h"

@@ -75,6 +75,15 @@ TEST_F(EmbeddedFilesTest, RecordsFollowTheirFlags) {
     EXPECT_EQ(ReadFile(game / "盶.txt"), "gbk name");
 }
 
+TEST_F(EmbeddedFilesTest, FoldersAndFilesTakeTheInstallationsSpelling) {
+    std::filesystem::create_directories(game / "data" / "sound");
+    WriteFile(game / "data" / "sound" / "A.WAV", "old");
+    Release(Block({{"$Sound", "a.wav", "new", false, true}, {"DATA\\Map", "m.map", "map"}}));
+    EXPECT_EQ(ReadFile(game / "data" / "sound" / "A.WAV"), "new");
+    EXPECT_EQ(ReadFile(game / "data" / "Map" / "m.map"), "map");
+    EXPECT_FALSE(std::filesystem::exists(game / "Data"));
+}
+
 TEST_F(EmbeddedFilesTest, ReleasedZipUnpacksIntoItsFolder) {
     const std::string zip = test::MakeZip({{"sub/inner.txt", "inner"}, {"../outside.txt", "no"}});
     Release(Block({{"Patch", "patch.zip", zip}, {"zipdocs", "readme.txt", "plain"}}));

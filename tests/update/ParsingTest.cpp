@@ -1,8 +1,8 @@
 // Target folders, page markers of the sharing services, and the album's picture payloads.
 #include <gtest/gtest.h>
 
+#include "common/GameFolderNames.h"
 #include "launcher/update/AlbumUpdateTool.h"
-#include "launcher/update/GamePaths.h"
 #include "launcher/update/HttpUpdateTool.h"
 #include "tests/update/Fixtures.h"
 

@@ -2,6 +2,7 @@
 // loopback site, the FTP kind, and the manager's run over a list of items.
 #include "launcher/serverlist/ServerInfo.h"
 #include "launcher/update/AlbumUpdateTool.h"
+#include "launcher/update/PageText.h"
 #include "launcher/update/UpdateManager.h"
 #include "launcher/update/UpdateSites.h"
 #include "tests/update/ToolFixture.h"
@@ -40,16 +41,21 @@ protected:
 
 TEST_F(ServiceToolTest, BaiduShareResolvesTheDirectLink) {
     site.Put("/files/f.dat", "from the disk");
-    // The address runs up to the next quote, so the backslash escaping that quote stays
-    // with it; the page puts it into a query value here.
-    site.Put("/s/1abc", "<script>var x={\\\"dlink\\\":\\\"" +
-                            Escaped(site.Url("/files/f.dat?x="), "\\\\") +
-                            "\\\",\\\"size\\\":13}</script>");
-    TUpdateItem item;
-    Item(item, dkBAIDUNetDisk, "/s/1abc");
-    EXPECT_TRUE(Run(item));
-    EXPECT_EQ(ReadFile(Target()), "from the disk");
-    EXPECT_EQ(item.Url, site.Url("/files/f.dat?x=\\"));
+    // Share pages are UTF-8 today: text that is not the code page's surrounds the marker.
+    for (const std::string title : {"", "<title>分享的</title>"}) {
+        // The address runs up to the next quote, so the backslash escaping that quote stays
+        // with it; the page puts it into a query value here.
+        site.Put("/s/1abc", title + "<script>var x={\\\"dlink\\\":\\\"" +
+                                Escaped(site.Url("/files/f.dat?x="), "\\\\") +
+                                "\\\",\\\"size\\\":13}</script>");
+        TUpdateItem item;
+        Item(item, dkBAIDUNetDisk, "/s/1abc");
+        EXPECT_TRUE(Run(item)) << title;
+        EXPECT_EQ(ReadFile(Target()), "from the disk") << title;
+        EXPECT_EQ(item.Url, site.Url("/files/f.dat?x=\\")) << title;
+        std::filesystem::remove(Target());
+    }
+    EXPECT_EQ(DecodePageText("a\x84<b"), "a?<b");
 }
 
 TEST_F(ServiceToolTest, BaiduPageWithoutTheMarkerFails) {

@@ -176,8 +176,11 @@ TEST_F(SelfUpdateTest, DigestDecidesWhetherToDownload) {
     for (char& c : lower) c = static_cast<char>(std::tolower(c));
     SetUpSelfUpdate("the running launcher", own);
     EXPECT_FALSE(TUpdateFlow(host, state).UpdateMySelf());
-    EXPECT_TRUE(site.Requests().empty());
+    // Digests name the same bytes in either letter case: no download and restart at each start.
     info.LoginVerMD5 = lower;
+    EXPECT_FALSE(TUpdateFlow(host, state).UpdateMySelf());
+    EXPECT_TRUE(site.Requests().empty());
+    SetUpSelfUpdate("new launcher", Md5Of("new launcher"));
     EXPECT_TRUE(TUpdateFlow(host, state).UpdateMySelf());
     EXPECT_EQ(site.Requests().size(), 1u);
     std::filesystem::remove(scripts.at(0).Sources.at(0));

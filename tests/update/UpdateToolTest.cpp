@@ -225,6 +225,23 @@ TEST_F(HttpToolTest, UnsafeTargetsAreRefused) {
     EXPECT_THROW(Tool(item)->Download(), std::runtime_error);
 }
 
+TEST_F(HttpToolTest, NamesWithFoldersInstallInsideTheGameFolder) {
+    site.Put("/a.bin", "new");
+    std::filesystem::create_directories(game / "data");  // the installation's own spelling
+    TUpdateItem item;
+    Item(item, "/a.bin");
+    item.Path = "\\";
+    item.FileName = "Data\\Hum.wzl";
+    item.Code = Md5Of("new");
+    EXPECT_TRUE(Tool(item)->Download());
+    EXPECT_EQ(ReadFile(game / "data" / "Hum.wzl"), "new");
+    EXPECT_FALSE(std::filesystem::exists(game / "Data"));
+    for (const char* name : {"..\\a.bin", "\\etc\\a.bin", "C:\\a.bin", "Data\\..\\..\\a.bin"}) {
+        item.FileName = name;
+        EXPECT_THROW(Tool(item)->Download(), std::runtime_error) << name;
+    }
+}
+
 TEST_F(HttpToolTest, ExtractFilesKeepsTheDownload) {
     site.Put("/p.zip", test::MakeZip({{"new.exe", "launcher"}, {"res/x.dat", "x"}}));
     TUpdateItem item;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/PakImages.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WMPackageImages.h"

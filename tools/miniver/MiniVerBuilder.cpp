@@ -7,8 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/GameFolderNames.h"
 #include "common/MD5.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "tools/mklib/LibraryWriter.h"
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "common/GameFolderNames.h"
 #include "common/MD5.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "launcher/microclient/MiniVerFormat.h"
 #include "tools/miniver/LibraryRecords.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageKeyLibrary.h"
-#include "launcher/imagelib/LibNames.h"
 #include "launcher/imagelib/WMPackageImages.h"
 #include "launcher/imagelib/keylib/ImageKeyExports.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <exception>
 
+#include "common/GameFolderNames.h"
 #include "launcher/core/ProtectedTexts.h"
-#include "launcher/core/ResourcePaths.h"
 #include "launcher/core/launch/ClientCommand.h"
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/SupportFiles.h"
@@ -101,8 +101,8 @@ bool TGameLauncher::ReleaseClient(const std::string& clientFileName) {
         if (failure.resource == kClientResource) clientFailure = failure.reason;
     }
     std::error_code error;
-    const std::string client = WithFolderDelimiter(state_.GameDir) + clientFileName;
-    if (!std::filesystem::is_regular_file(client, error)) {
+    const auto client = GameFilePath(state_.GameDir, clientFileName);
+    if (!client || !std::filesystem::is_regular_file(*client, error)) {
         host_.Print(mtError, clientFailure.empty() ? missing : missing + " " + clientFailure);
         return false;
     }

@@ -1,8 +1,10 @@
 #include "launcher/core/launch/SupportFiles.h"
 
 #include <exception>
+#include <optional>
 #include <span>
 
+#include "common/GameFolderNames.h"
 #include "platform/Resources.h"
 #include "platform/process/AtomicFile.h"
 
@@ -21,19 +23,21 @@ bool LooksNative(std::span<const std::uint8_t> bytes) {
            startsWith("#!");
 }
 
-// Writes one resource, adding to `failures` when that fails. A resource not carried is a failure
-// unless it is optional.
-void Release(std::string_view resource, const std::filesystem::path& target, bool optional,
-             bool mayRun, std::vector<TReleaseFailure>& failures) {
+// Writes one resource to `name` under gameDir, adding to `failures` when that fails. A
+// resource not carried is a failure unless it is optional.
+void Release(std::string_view resource, const std::filesystem::path& gameDir, std::string_view name,
+             bool optional, bool mayRun, std::vector<TReleaseFailure>& failures) {
     const auto bytes = platform::FindResource(resource);
     if (!bytes) {
         if (!optional) failures.push_back({std::string(resource), "not carried by the launcher"});
         return;
     }
     try {
-        std::filesystem::create_directories(target.parent_path());
+        const std::optional<std::filesystem::path> target = GameFilePath(gameDir, name);
+        if (!target) throw EUnsafePath(std::string(name) + " leaves the game folder");
+        std::filesystem::create_directories(target->parent_path());
         const mode_t mode = mayRun && LooksNative(*bytes) ? 0755 : 0644;
-        platform::WriteFileAtomically(target, *bytes, mode);
+        platform::WriteFileAtomically(*target, *bytes, mode);
     } catch (const std::exception& error) {
         failures.push_back({std::string(resource), error.what()});
     }
@@ -44,9 +48,9 @@ void Release(std::string_view resource, const std::filesystem::path& target, boo
 std::vector<TReleaseFailure> ReleaseSupportFiles(const std::filesystem::path& gameDir,
                                                  const std::string& clientFileName) {
     std::vector<TReleaseFailure> failures;
-    Release(kSoundListResource, gameDir / "Wav" / "sound2.lst", true, false, failures);
-    Release(kClientResource, gameDir / clientFileName, false, true, failures);
-    Release(kFilterResource, gameDir / "Data" / "Filter.dat", true, false, failures);
+    Release(kSoundListResource, gameDir, "Wav\\sound2.lst", true, false, failures);
+    Release(kClientResource, gameDir, clientFileName, false, true, failures);
+    Release(kFilterResource, gameDir, "Data\\Filter.dat", true, false, failures);
     return failures;
 }
 

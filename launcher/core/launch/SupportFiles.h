@@ -18,9 +18,10 @@ struct TReleaseFailure {
     std::string reason;
 };
 
-// Writes "SOUNDFILE" to Wav/sound2.lst, "MIRFILE" to `clientFileName` and "FILTERDAT" to
-// Data/Filter.dat under `gameDir`, creating the folders. A release may carry neither support
-// file (the client keeps its own): one not carried is not written. Each file is replaced in
+// Writes "SOUNDFILE" to Wav\sound2.lst, "MIRFILE" to `clientFileName` and "FILTERDAT" to
+// Data\Filter.dat under `gameDir`, in the folders as the installation spells them
+// (GameFilePath), creating the missing ones. A release may carry neither support file (the
+// client keeps its own): one not carried is not written. Each file is replaced in
 // one step, so a client still running from the old file keeps it intact; the client file is
 // made executable when it is a program of this system. A failing step does not stop the
 // others; the failures are returned in order.

@@ -1,6 +1,6 @@
 #include "launcher/serverlist/retrieval/MiniVerDownload.h"
 
-#include "launcher/core/ResourcePaths.h"
+#include "common/GameFolderNames.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "platform/process/AtomicFile.h"

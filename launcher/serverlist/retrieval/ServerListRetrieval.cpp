@@ -5,10 +5,10 @@
 #include <climits>
 #include <fstream>
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/connection/AnsiText.h"
 #include "launcher/core/LauncherConfig.h"
 #include "launcher/core/ProtectedTexts.h"
-#include "launcher/core/ResourcePaths.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/ServerInfo.h"
@@ -190,13 +190,19 @@ bool TServerListRetrieval::FetchServerList(std::string_view label, const std::st
 // The list is in use once loaded: a resource folder that cannot be made is reported, but
 // neither fails the fetch nor keeps the refresh timer from starting.
 void TServerListRetrieval::MakeResourceFolder() {
-    const std::filesystem::path folder = ResourceFolder(host_.GameDir(), host_.ResourceDir());
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!error) return;
-    TLogger::AddLog("cannot create the resource folder " + folder.string() + ": " + error.message(),
-                    llError);
-    host_.Print(mtError, "无法创建资源目录：" + folder.string());
+    std::string folder = host_.ResourceDir(), problem;
+    try {
+        const std::filesystem::path path = ResourceFolder(host_.GameDir(), host_.ResourceDir());
+        folder = path.string();
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (!error) return;
+        problem = error.message();
+    } catch (const EUnsafePath& unsafe) {  // a resource folder outside the game folder
+        problem = unsafe.what();
+    }
+    TLogger::AddLog("cannot create the resource folder " + folder + ": " + problem, llError);
+    host_.Print(mtError, "无法创建资源目录：" + folder);
 }
 
 void TServerListRetrieval::LoadServerInfo(std::string_view body) {
@@ -243,11 +249,22 @@ void TServerListRetrieval::LoadPakList(const std::string& url) {
 }
 
 void TServerListRetrieval::FetchItemFile(const std::string& listUrl, const std::string& fileName) {
+    std::string body;
     try {
-        const std::string body = GetText(ItemFileFolderOf(listUrl) + fileName, hcPlain);
-        platform::WriteFileAtomically(options_.dataDir / fileName, body);
+        body = GetText(ItemFileFolderOf(listUrl) + fileName, hcPlain);
     } catch (const std::exception&) {
-        // Item files are optional: the game client keeps its own copy.
+        return;  // Item files are optional: the game client keeps its own copy.
+    }
+    try {
+        // The installation's own spelling of the folder ("Data") is the one written to.
+        const std::filesystem::path target =
+            GameFilePath(options_.dataDir.parent_path(),
+                         options_.dataDir.filename().string() + "/" + fileName)
+                .value();
+        std::filesystem::create_directories(target.parent_path());
+        platform::WriteFileAtomically(target, body);
+    } catch (const std::exception& error) {
+        TLogger::AddLog("item file " + fileName + " not written: " + error.what(), llError);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "launcher/serverlist/retrieval/ServerSelection.h"
 
+#include "common/GameFolderNames.h"
 #include "launcher/account/connection/AnsiText.h"
 #include "launcher/account/connection/LoginConnection.h"
 #include "launcher/core/ProtectedTexts.h"
-#include "launcher/core/ResourcePaths.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
 #include "launcher/serverlist/ServerInfo.h"
@@ -105,8 +105,13 @@ void TServerSelection::SelectServer(TServerItem& item) {
         FServerInfo.MiniPwd = item.MiniPassW;
         FServerInfo.MiniURL = item.MiniUrl;
         miniVer_.SetServiceSite(item.MiniPassW, item.MiniUrl);
-        miniVer_.DownLoadMiniClientVerFile(
-            item.MiniUrl, ResourceFolder(host_.GameDir(), host_.ResourceDir()), item.MiniPassW);
+        try {
+            miniVer_.DownLoadMiniClientVerFile(
+                item.MiniUrl, ResourceFolder(host_.GameDir(), host_.ResourceDir()), item.MiniPassW);
+        } catch (const EUnsafePath& unsafe) {  // a resource folder outside the game folder
+            TLogger::AddLog(std::string("micro-client package not fetched: ") + unsafe.what(),
+                            llError);
+        }
     }
     connection_.Connect(ip, static_cast<std::uint16_t>(item.Port));
 }

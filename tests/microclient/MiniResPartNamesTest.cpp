@@ -3,44 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "launcher/microclient/GameFileName.h"
+#include "launcher/microclient/MiniResPartNames.h"
 #include "launcher/microclient/PickIdleWorker.h"
 #include "launcher/microclient/RetryDelay.h"
 
 namespace torvane {
 namespace {
 
-TEST(MiniResGameFileName, NamesStayInsideTheGameFolder) {
-    const std::filesystem::path game = "/games/mir";
-    struct Case {
-        const char* name;
-        const char* expected;  // nullptr: refused
-    } cases[] = {
-        {"Data\\Hum.wzl", "/games/mir/Data/Hum.wzl"},
-        {"Map/0.map", "/games/mir/Map/0.map"},
-        {"Wav\\\\Hit.wav", "/games/mir/Wav/Hit.wav"},
-        {"", nullptr},
-        {"\\Windows\\x.dll", nullptr},
-        {"/etc/passwd", nullptr},
-        {"C:\\x.map", nullptr},
-        {"c:x.map", nullptr},
-        {"..\\x.map", nullptr},
-        {"Data\\..\\..\\x.map", nullptr},
-        {"Data/./x.map", nullptr},
-    };
-    for (const auto& c : cases) {
-        const auto path = GameFilePath(game, c.name);
-        if (c.expected) {
-            ASSERT_TRUE(path) << c.name;
-            EXPECT_EQ(*path, std::filesystem::path(c.expected)) << c.name;
-        } else {
-            EXPECT_FALSE(path) << c.name;
-        }
-    }
-    EXPECT_FALSE(GameFilePath(game, std::string("a\0b", 3)));
-}
-
-TEST(MiniResGameFileName, PartNamesGiveLibraryAndPart) {
+TEST(MiniResPartNames, PartNamesGiveLibraryAndPart) {
     struct Case {
         const char* name;
         const char* library;  // nullptr: not a part name
@@ -68,12 +38,18 @@ TEST(MiniResGameFileName, PartNamesGiveLibraryAndPart) {
     }
 }
 
-TEST(MiniResGameFileName, DownloadPaths) {
+TEST(MiniResPartNames, DownloadPaths) {
     EXPECT_EQ(DownloadPath("Data\\X.wzl3", true), "Data/X/X.wzl3");
     EXPECT_EQ(DownloadPath("Hum.data12", true), "Hum/Hum.data12");
     EXPECT_EQ(DownloadPath("Map\\0.map.z", false), "Map/0.map.z");
-    EXPECT_EQ(ReplaceExtension("Wav\\Hit.wav", ".ogg"), "Wav\\Hit.ogg");
-    EXPECT_EQ(ReplaceExtension("Wav.d\\Hit", ".ogg"), "Wav.d\\Hit.ogg");
+}
+
+// Sites store files under the names the game uses, in the code page's bytes (GBK here).
+TEST(MiniResPartNames, SitePathsCarryTheCodePageBytes) {
+    EXPECT_EQ(DownloadSitePath("\xE5\x9C\xB0\xE5\x9B\xBE\\0 a.map.z", false),
+              "%B5%D8%CD%BC/0%20a.map.z");
+    EXPECT_EQ(DownloadSitePath("Data\\\xE5\x9C\xB0.wzl3", true), "Data/%B5%D8/%B5%D8.wzl3");
+    EXPECT_EQ(DownloadSitePath("Map\\%?#.map.z", false), "Map/%25%3F%23.map.z");
 }
 
 struct FakeWorker {
