@@ -174,9 +174,9 @@ void NodeSimulator::onControl(Channel& channel, const uint8_t* packet, size_t si
 
 void NodeSimulator::onLogin(Channel& channel, const uint8_t* packet) {
     ++loginsSeen_;
-    wire::LoginFields fields{options_.instanceInfoId, options_.customerVer, channel.nodeIp,
-                             channel.challenge};
-    const std::string expected = wire::loginDigest(fields, options_.salt, options_.secret);
+    const std::string expected =
+        loginDigest(options_.instanceInfoId, options_.customerVer, channel.nodeIp,
+                    channel.challenge, options_.salt, options_.secret);
     const bool digestOk = std::string(reinterpret_cast<const char*>(packet) + kLoginDigestAt,
                                       kDigestSize) == expected &&
                           int32At(packet, kLoginAddressAt) == static_cast<int32_t>(channel.nodeIp);

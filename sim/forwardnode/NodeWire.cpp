@@ -1,5 +1,7 @@
 #include "sim/forwardnode/NodeWire.h"
 
+#include <openssl/evp.h>
+
 namespace torvane::sim::nodewire {
 
 namespace {
@@ -60,6 +62,25 @@ int32_t int32At(const uint8_t* packet, size_t at) {
 uint16_t clientIdOf(const uint8_t* packet) {
     const size_t at = typeOf(packet) == kData ? 5 : 6;
     return uint16_t(packet[at] | packet[at + 1] << 8);
+}
+
+std::string loginDigest(int32_t instanceInfoId, int32_t customerVer, uint32_t nodeIp,
+                        const std::array<uint8_t, kChallengeSize>& challenge, std::string_view salt,
+                        std::string_view secret) {
+    std::string input = std::to_string(instanceInfoId) + "11000005" + std::to_string(customerVer) +
+                        std::to_string(nodeIp);
+    input.append(challenge.begin(), challenge.end());
+    input.append(salt).append(secret);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(input.data(), input.size(), digest, &size, EVP_md5(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < size; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 15];
+    }
+    return text;
 }
 
 Bytes greeting(const std::array<uint8_t, kChallengeSize>& challenge) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,14 @@ uint8_t typeOf(const uint8_t* packet);
 uint8_t subtypeOf(const uint8_t* packet);
 int32_t int32At(const uint8_t* packet, size_t at);
 uint16_t clientIdOf(const uint8_t* packet);  // of data (at 5) or type 4 (at 6)
+
+// What a login must carry at kLoginDigestAt: MD5, in lowercase hexadecimal,
+// of the instance id, the protocol version 11000005 and the customer version
+// in decimal, the node address as an unsigned decimal, the challenge, the
+// salt and the secret.
+std::string loginDigest(int32_t instanceInfoId, int32_t customerVer, uint32_t nodeIp,
+                        const std::array<uint8_t, kChallengeSize>& challenge, std::string_view salt,
+                        std::string_view secret);
 
 struct Rule {
     int32_t ruleId = 0;
