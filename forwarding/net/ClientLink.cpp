@@ -126,6 +126,12 @@ void ClientLink::onLocalSent() {
     sendToNode(ack);
 }
 
+void ClientLink::continueNumberingAfter(int32_t last) {
+    std::lock_guard lock(windowLock_);
+    sendSeq_ = acked_ = last;
+    sentPackets_.clear();
+}
+
 void ClientLink::resync() {
     if (state == kOpening) {
         sendToNode(openRequest(clientId, ruleId));

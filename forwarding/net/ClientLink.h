@@ -62,6 +62,10 @@ public:
     // All data queued for the local socket was written: the packets received
     // so far count as delivered, acknowledged every 5 packets.
     void onLocalSent();
+    // For tests only: continue the outgoing numbering after `last`, as if
+    // every packet up to it had been sent and acknowledged, so the restart at
+    // the sequence limit can be reached without sending two billion packets.
+    void continueNumberingAfter(int32_t last);
 
     // Reads only while fewer than 40 packets are unacknowledged.
     void resume() override;

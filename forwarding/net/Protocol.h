@@ -1,6 +1,6 @@
 // Internal. The messages exchanged with a forwarding node over a channel link:
 // type and subtype numbers, the layouts, builders for both directions and the
-// login digest. The library and the node simulator share this one definition.
+// login digest.
 // Every message is a packet: int32 length of the rest, u8 type, then (types 4
 // and 5) u8 subtype, then the body; all numbers little-endian.
 // All functions are safe from any thread.

@@ -8,12 +8,13 @@
 
 #include "forwarding/net/ListenSever.h"
 #include "forwarding/util/SocketOptions.h"
+#include "sim/forwardnode/NodeWire.h"
 #include "sim/forwardnode/SimState.h"
 
 namespace torvane::sim {
 
 using namespace morvex;
-using namespace morvex::wire;
+using namespace nodewire;
 
 namespace {
 constexpr int32_t kChannelBuffer = 32768;
@@ -133,7 +134,7 @@ void NodeSimulator::onChannelPacket(Channel& channel, const uint8_t* packet, siz
         channel.link->activeClose("dropped by the simulator");
         return;
     }
-    if (size < kBareControlSize) return;
+    if (size < kShortest) return;
     switch (typeOf(packet)) {
         case kControl:
             onControl(channel, packet, size);
@@ -173,18 +174,18 @@ void NodeSimulator::onControl(Channel& channel, const uint8_t* packet, size_t si
 
 void NodeSimulator::onLogin(Channel& channel, const uint8_t* packet) {
     ++loginsSeen_;
-    LoginFields fields{options_.instanceInfoId, options_.customerVer, channel.nodeIp,
-                       channel.challenge};
-    const std::string expected = loginDigest(fields, options_.salt, options_.secret);
-    const bool digestOk =
-        std::string(reinterpret_cast<const char*>(packet) + kLoginDigestAt, 32) == expected &&
-        int32At(packet, kLoginAddressAt) == static_cast<int32_t>(channel.nodeIp);
+    const std::string expected =
+        loginDigest(options_.instanceInfoId, options_.customerVer, channel.nodeIp,
+                    channel.challenge, options_.salt, options_.secret);
+    const bool digestOk = std::string(reinterpret_cast<const char*>(packet) + kLoginDigestAt,
+                                      kDigestSize) == expected &&
+                          int32At(packet, kLoginAddressAt) == static_cast<int32_t>(channel.nodeIp);
     int32_t result = options_.refuseLogin ? options_.refuseLogin : kLoginSucceeded;
     if (!digestOk) result = kLoginRefusedFirstKind;
     reply(channel, loginResult(result, options_.loginCheck, options_.refusalText), true);
     if (result != kLoginSucceeded) return;
     channel.loggedIn = true;
-    reply(channel, tuning(options_.tuning, false, {}), false);
+    reply(channel, tuning(options_.tuning), false);
 }
 
 void NodeSimulator::onMainAnnouncement(Channel& channel, const uint8_t* packet) {
@@ -214,7 +215,7 @@ void NodeSimulator::acceptMain(Channel& channel, Session& session) {
     channel.sessionId = session.id;
     ++acceptedMains_;
     reply(channel, mainResult(session.id, true), false);
-    std::vector<ForwardRule> list;
+    std::vector<Rule> list;
     for (const SimRule& r : options_.rules) list.push_back({r.ruleId, r.listenIp, r.listenPort});
     reply(channel, rules(list), false);
     if (!options_.banOnAccept.empty())

@@ -3,12 +3,13 @@
 #include <climits>
 
 #include "forwarding/util/SocketOptions.h"
+#include "sim/forwardnode/NodeWire.h"
 #include "sim/forwardnode/SimState.h"
 
 namespace torvane::sim {
 
 using namespace morvex;
-using namespace morvex::wire;
+using namespace nodewire;
 
 namespace {
 // A data packet must fit the library's channel buffer (32768 bytes with the
@@ -46,7 +47,7 @@ void NodeSimulator::onClientMessage(Channel& channel, const uint8_t* packet, siz
     if (it == sessions_.end()) return;
     Session& session = *it->second;
     const bool data = typeOf(packet) == kData;
-    if (size < (data ? kDataPayloadAt : kClientCloseSize)) return;
+    if (size < (data ? kDataPayloadAt : kCloseSize)) return;
     const uint16_t clientId = clientIdOf(packet);
     const auto found = session.connections.find(clientId);
     Connection* c = found == session.connections.end() ? nullptr : found->second.get();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "forwarding/util/SocketOptions.h"
+#include "sim/forwardnode/NodeWire.h"
 
 namespace torvane::sim {
 
@@ -43,11 +44,11 @@ bool rule(const std::string& text, SimRule& out) {
 
 bool refusal(const std::string& text, SimOptions& o) {
     if (text == "first")
-        o.refuseLogin = morvex::wire::kLoginRefusedFirstKind;
+        o.refuseLogin = nodewire::kLoginRefusedFirstKind;
     else if (text == "second")
-        o.refuseLogin = morvex::wire::kLoginRefusedSecondKind;
+        o.refuseLogin = nodewire::kLoginRefusedSecondKind;
     else if (text.rfind("text:", 0) == 0) {
-        o.refuseLogin = morvex::wire::kLoginRefusedWithText;
+        o.refuseLogin = nodewire::kLoginRefusedWithText;
         o.refusalText = text.substr(5);
     } else
         return false;

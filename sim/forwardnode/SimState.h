@@ -9,13 +9,14 @@
 #include <string>
 
 #include "sim/forwardnode/NodeSimulator.h"
+#include "sim/forwardnode/NodeWire.h"
 
 namespace torvane::sim {
 
 struct NodeSimulator::Channel {
     morvex::SocketLink* link = nullptr;
     uint32_t nodeIp = 0;
-    std::array<uint8_t, morvex::wire::kChallengeSize> challenge{};
+    std::array<uint8_t, nodewire::kChallengeSize> challenge{};
     bool loggedIn = false;
     bool closed = false;
     int64_t bytesReceived = 0;

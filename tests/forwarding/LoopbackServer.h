@@ -15,8 +15,9 @@
 
 namespace morvex {
 
-// A socket listening on 127.0.0.1 on a port the system chooses.
-inline int loopbackListener(uint16_t& port, int backlog = 16) {
+// A socket bound to 127.0.0.1 on a port the system chooses; connections to
+// it are refused until it listens.
+inline int boundLoopbackSocket(uint16_t& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -25,6 +26,12 @@ inline int loopbackListener(uint16_t& port, int backlog = 16) {
     socklen_t size = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
     port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A socket listening on 127.0.0.1 on a port the system chooses.
+inline int loopbackListener(uint16_t& port, int backlog = 16) {
+    const int fd = boundLoopbackSocket(port);
     ::listen(fd, backlog);
     return fd;
 }

@@ -95,6 +95,27 @@ TEST_F(ClientLinkStream, ResendsTheKeptPacketsFromTheAskedNumber) {
     EXPECT_EQ(link->acked(), 5);
 }
 
+// The packet numbered 2100000000 still goes out; the next local bytes first
+// announce the restart (12 bytes: length 8, type 4, subtype 6, the client id,
+// the last number) and then travel as packet 1, with nothing older kept.
+TEST_F(ClientLinkStream, NumberingRestartsAfterTheSequenceLimit) {
+    link->openResult(true);
+    link->continueNumberingAfter(2099999999);
+    link->sendData(reinterpret_cast<const uint8_t*>("a"), 1);
+    link->sendData(reinterpret_cast<const uint8_t*>("b"), 1);
+    const auto messages = sent();
+    ASSERT_EQ(messages.size(), 3u);
+    const Bytes last{12, 0, 0, 0, 1, 12, 0, 0x00, 0x75, 0x2B, 0x7D, 0, 0, 0, 0, 'a'};
+    const Bytes restart{8, 0, 0, 0, 4, 6, 12, 0, 0x00, 0x75, 0x2B, 0x7D};
+    const Bytes first{12, 0, 0, 0, 1, 12, 0, 1, 0, 0, 0, 0, 0, 0, 0, 'b'};
+    EXPECT_EQ(messages[0], last);
+    EXPECT_EQ(messages[1], restart);
+    EXPECT_EQ(messages[2], first);
+    EXPECT_EQ(link->sendSeq(), 1);
+    EXPECT_EQ(link->acked(), 0);
+    EXPECT_EQ(link->keptPackets(), 1u);
+}
+
 TEST_F(ClientLinkStream, AcknowledgementsOutsideTheRangeAreIgnored) {
     link->ackUpdate(10000);
     EXPECT_EQ(link->acked(), 0);

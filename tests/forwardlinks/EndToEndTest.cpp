@@ -39,6 +39,50 @@ void recordAlert(const char* caption, const char* text, void*) {
     gAlerts.push_back(std::string(caption) + ": " + text);
 }
 
+// A ready start answers 150 only when the loopback self-test reached the
+// diagnostic port, else 151. The test holds that port itself, listening (the
+// kernel completes the connection) or only bound (it refuses), so the answer
+// depends neither on how fast the library's own service binds nor on other
+// programs using the machine's ports.
+struct SelfTestCase {
+    const char* name;
+    bool portListens;
+    int32_t expected;
+};
+
+void PrintTo(const SelfTestCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct ReadyStart : ::testing::TestWithParam<SelfTestCase> {};
+
+TEST_P(ReadyStart, AnswersWhetherTheSelfTestReachedTheDiagnosticPort) {
+    const SelfTestCase selfTest = GetParam();
+    const int result = runInChild([&] {
+        uint16_t port = 0;
+        int holder = selfTest.portListens ? loopbackListener(port) : boundLoopbackSocket(port);
+        int code = 0;
+        {
+            ForwardingScene scene;
+            if (!scene.startSimulator())
+                code = 1;
+            else if (scene.startLibraryAgainstIt(port) != selfTest.expected)
+                code = 2;
+            else if (libraryState().listenState != 1)
+                code = 3;
+            scene.stop();
+        }
+        closeSocket(holder);
+        return code ? code : onlyThisThreadLeft() ? 0 : 4;
+    });
+    EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfTest, ReadyStart,
+                         ::testing::Values(SelfTestCase{"Reached", true, 150},
+                                           SelfTestCase{"Refused", false, 151}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ForwardingFlow, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
     const int result = runInChild([] {
         int code = 0;

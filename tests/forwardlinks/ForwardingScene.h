@@ -65,10 +65,11 @@ struct ForwardingScene {
     }
 
     // The library side alone, for a process (or forked child) of its own.
-    int32_t startLibraryAgainstIt() {
+    // The diagnostic service and the self-test use `diagnostic`.
+    int32_t startLibraryAgainstIt(uint16_t diagnostic = LoopbackServer::unusedPort()) {
         nodePorts().standard = nodePort;
         libraryState().useLocalIpFile = false;  // only the nodes named here
-        diagnosticPort() = LoopbackServer::unusedPort();
+        diagnosticPort() = diagnostic;
         return startLibrary(configData().c_str());
     }
 
