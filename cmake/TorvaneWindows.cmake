@@ -13,7 +13,9 @@ set(TORVANE_SKIPPED_DIRECTORIES
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
     tests/loginsim tests/gameclient tests/pack
-    sim/gameclient tests/chores bench/microclient bench/update tests/guide)
+    sim/gameclient tests/chores bench/microclient bench/update tests/guide
+    # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
+    tests/fuzz)
 
 # The libraries of the Windows bundle are static; their headers must be told so.
 set(OPENSSL_USE_STATIC_LIBS TRUE)

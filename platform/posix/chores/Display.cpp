@@ -46,12 +46,6 @@ bool X11HasArgbVisual(xcb_connection_t* connection) {
 
 }  // namespace
 
-int BitsPerPixelOfDepth(int depth) {
-    if (depth > 16) return 32;
-    if (depth > 8) return 16;
-    return depth;
-}
-
 int GetColorDepth() {
     if (xcb_connection_t* connection = X11Connection()) return X11BitsPerPixel(connection);
     QScreen* screen = QGuiApplication::primaryScreen();
