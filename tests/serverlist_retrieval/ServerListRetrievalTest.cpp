@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QTimer>
 #include <atomic>
@@ -15,6 +11,7 @@
 #include "launcher/serverlist/retrieval/HttpGet.h"
 #include "launcher/serverlist/retrieval/ServerListRetrieval.h"
 #include "platform/CodePage.h"
+#include "platform/Socket.h"
 #include "tests/chores/TempFolder.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 #include "tests/serverlist_retrieval/TestSite.h"
@@ -37,29 +34,35 @@ const std::string kDocument = platform::Utf8ToAnsi(
 // A host on loopback that takes connections and never answers them.
 class SilentHost {
 public:
-    SilentHost() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    SilentHost() : socket_(platform::NewTcpSocket()) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        if (socket_ == platform::kNoSocket ||
+            bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             listen(socket_, 64) != 0 ||
             getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             ADD_FAILURE() << "cannot listen on loopback";
         }
         port_ = ntohs(address.sin_port);
+        // Closing a listener wakes no waiting accept on Windows, so the acceptor polls briefly.
         acceptor_ = std::thread([this] {
-            for (int client; (client = accept(socket_, nullptr, nullptr)) >= 0;) {
+            while (!stopping_) {
+                platform::PollEntry entry{socket_, POLLIN, 0};
+                if (platform::PollSockets(&entry, 1, 50) <= 0) continue;
+                platform::SocketHandle client = platform::AcceptConnection(socket_);
+                if (client == platform::kNoSocket) continue;
                 clients_.push_back(client);
                 ++connections_;
             }
         });
     }
     ~SilentHost() {
-        shutdown(socket_, SHUT_RDWR);
+        stopping_ = true;
         acceptor_.join();
-        close(socket_);
-        for (int client : clients_) close(client);
+        platform::CloseSocket(socket_);
+        for (platform::SocketHandle client : clients_) platform::CloseSocket(client);
     }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -67,10 +70,11 @@ public:
     int Connections() const { return connections_; }
 
 private:
-    int socket_;
+    platform::SocketHandle socket_;
     int port_ = 0;
+    std::atomic<bool> stopping_{false};
     std::thread acceptor_;
-    std::vector<int> clients_;  // the acceptor's until it has ended
+    std::vector<platform::SocketHandle> clients_;  // the acceptor's until it has ended
     std::atomic<int> connections_{0};
 };
 
