@@ -77,10 +77,9 @@ std::optional<std::filesystem::path> GameFilePath(const std::filesystem::path& g
 // Throws EUnsafePath.
 std::filesystem::path ResourceFolder(const std::filesystem::path& gameDir,
                                      std::string_view resourceDir);
-// The folder of an update item or an embedded-file record, in the system's form (see
-// NativeFolderText) with its delimiter at the end: a leading "$"
-// stands for resourceDir, a leading ".\" is dropped, the rest is relative to homeDir and
-// resolved like GameFilePath. Throws EUnsafePath.
+// The folder of an update item or an embedded-file record as NativeFolderText writes it: a
+// leading "$" stands for resourceDir, a leading ".\" is dropped, the rest is relative to
+// homeDir and resolved like GameFilePath. Throws EUnsafePath.
 std::string ResolveGameFolder(std::string_view homeDir, std::string_view resourceDir,
                               std::string_view folder);
 
