@@ -6,7 +6,6 @@
 # taken from the native build, so their own tests run there; the stand-in game client and the
 # chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
-    launcher/app
     forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
     bench/forwarding2
     tools/demo
