@@ -55,7 +55,7 @@ void SaveWindowAndQuitIfAsked(TuClientApp& controller, QWidget& window) {
                          QTimer::singleShot(500, &window, [&window, name] {
                              if (!window.grab().save(name, "PNG"))
                                  TLogger::AddLog("cannot save the window picture", llError);
-                             QCoreApplication::quit();
+                             QCoreApplication::exit(0);
                          });
                      });
     poll->start(200);
