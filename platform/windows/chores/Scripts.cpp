@@ -29,13 +29,18 @@ std::vector<std::string> KillByNameLines(std::string_view exeName) {
 }
 
 // A batch file cannot lower its own priority; the whole script runs as it was started.
-std::vector<std::string> IdleSelfLines() { return {}; }
+std::vector<std::string> IdleSelfLines() {
+    return {};
+}
 
+// The script runs at idle priority, which a program it starts would inherit: the new launcher
+// is started at normal priority explicitly.
 std::vector<std::string> RestartLines(const std::filesystem::path& oldExe,
                                       const std::filesystem::path& newExe, int deleteAttempts) {
     const std::string oldName = oldExe.string();
     return {
-        "start \"\" /d\"" + newExe.parent_path().string() + "\" \"" + newExe.string() + "\"",
+        "start \"\" /NORMAL /d\"" + newExe.parent_path().string() + "\" \"" + newExe.string() +
+            "\"",
         "set /a tries=0",
         ":DelMySelf",
         "del \"" + oldName + "\"",
