@@ -12,7 +12,7 @@ set(TORVANE_SKIPPED_DIRECTORIES
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
     tests/loginsim tests/gameclient tests/pack
-    sim/gameclient tests/chores bench/microclient bench/update tests/guide
+    sim/gameclient bench/microclient bench/update tests/guide
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
     tests/fuzz)
 
