@@ -9,8 +9,7 @@ set(TORVANE_SKIPPED_DIRECTORIES
     forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
     bench/forwarding2
     tools/demo
-    tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
-    tests/launch bench/app
+    tests/e2e tests/ui tests/serverlist_wiring
     tests/loginsim tests/gameclient tests/pack
     sim/gameclient bench/microclient bench/update tests/guide
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.

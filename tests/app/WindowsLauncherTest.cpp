@@ -16,15 +16,16 @@ using torvane::test::ReadFile;
 using torvane::test::TempFolder;
 using torvane::test::WaitForFile;
 
-// A game folder (data and Map) holding the packed launcher under a Chinese name.
+// A game folder (data and Map) holding a packed launcher under a Chinese name. Each case has
+// a launcher packed with a title of its own, so cases may run side by side.
 class PackedLauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void UseLauncher(const std::string& packedCase) {
         fs::create_directories(game_ / "data");
         fs::create_directories(game_ / "Map");
-        fs::copy_file(TORVANE_PACKED_LAUNCHER, launcher_);
-        platform::SetEnvironment("QT_QPA_PLATFORM", "offscreen");
+        fs::copy_file(fs::path(TORVANE_PACKED_FOLDER) / packedCase / "torvane.exe", launcher_);
     }
+    void SetUp() override { platform::SetEnvironment("QT_QPA_PLATFORM", "offscreen"); }
     void TearDown() override {
         platform::SetEnvironment("QT_QPA_PLATFORM", std::nullopt);
         platform::SetEnvironment("TORVANE_SCREENSHOT", std::nullopt);
@@ -44,6 +45,7 @@ protected:
 // In picture mode the launcher shows its window, saves it once the start-up check has ended and
 // closes: the program starts, reaches its message loop and ends in order.
 TEST_F(PackedLauncherTest, ShowsItsWindowAndEndsInOrder) {
+    UseLauncher("window");
     const fs::path picture = folder_ / "window.png";
     platform::SetEnvironment("TORVANE_SCREENSHOT", picture.string());
     const pid_t launcher = Start();
@@ -57,6 +59,7 @@ TEST_F(PackedLauncherTest, ShowsItsWindowAndEndsInOrder) {
 // The second start with the same title finds the instance mutex, asks the running launcher to
 // come forward and ends; the first runs on.
 TEST_F(PackedLauncherTest, ASecondStartEndsAndLeavesTheFirstRunning) {
+    UseLauncher("second");
     const pid_t first = Start();
     ASSERT_GT(first, 0);
     // The key library is released after the mutex is taken and the window is up.
