@@ -8,7 +8,8 @@
 #           launcher writes right after its main window is built and bound;
 #   exit:   from the start until the program has saved its window (picture mode, once the
 #           start-up check has ended, plus the picture's 500 ms delay) and ended.
-# Then the resident memory (working set) of each program idling for 10 s after its window.
+# Then the resident memory (working set) of each program idling for 10 s after its window; under
+# Wine that includes Wine's own libraries.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${1:-5}
@@ -29,8 +30,11 @@ pack() {  # pack LAUNCHER FOLDER NAME
   "$build/tools/pack/torvane-pack" --settings "$work/settings.ini" --launcher "$1" \
     --out "$2/$3" --skin "$winbuild/tools/skin/default" >/dev/null
 }
-pack "$build/launcher/app/torvane" "$work/linux" torvane
-pack "$winbuild/launcher/app/torvane.exe" "$work/windows" torvane.exe
+# Players get programs without debugging information.
+strip -o "$work/torvane" "$build/launcher/app/torvane"
+i686-w64-mingw32-strip -o "$work/torvane.exe" "$winbuild/launcher/app/torvane.exe"
+pack "$work/torvane" "$work/linux" torvane
+pack "$work/torvane.exe" "$work/windows" torvane.exe
 
 export QT_QPA_PLATFORM=offscreen
 # Started in the background, each replaces its shell, so $! is the program itself.
@@ -68,11 +72,11 @@ resident() {  # resident SYSTEM FOLDER KEYFILE
   local pid=$!
   while [ ! -e "$2/$3" ]; do sleep 0.1; done
   sleep 10
-  echo "$1 resident $(awk '/^VmRSS/ {print $2, $3}' "/proc/$pid/status")"
+  echo "$1 resident" $(grep -E '^(VmRSS|RssAnon|RssFile)' "/proc/$pid/status")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }
 resident linux "$work/linux" Config.so
 resident windows "$work/windows" Config.dll
-echo "torvane.exe: $(stat -c %s "$winbuild/launcher/app/torvane.exe") bytes unpacked," \
-  "$(stat -c %s "$work/windows/torvane.exe") bytes packed"
+echo "torvane.exe: $(stat -c %s "$winbuild/launcher/app/torvane.exe") bytes as built," \
+  "$(stat -c %s "$work/torvane.exe") stripped, $(stat -c %s "$work/windows/torvane.exe") packed"
