@@ -7,6 +7,7 @@
 #include "common/MD5.h"
 #include "platform/Paths.h"
 #include "platform/chores/InstanceLock.h"
+#include "platform/chores/InstanceWindow.h"
 
 namespace torvane {
 namespace {
@@ -54,6 +55,7 @@ bool TSingleInstance::Acquire() {
 }
 
 bool TSingleInstance::Listen(std::function<void()> raise) {
+    window_ = std::make_unique<platform::InstanceWindow>(raise);
     server_ = std::make_unique<QLocalServer>();
     // Holding the lock, any socket file left is a dead instance's.
     QLocalServer::removeServer(QString::fromStdString(SocketPath()));
@@ -71,7 +73,7 @@ bool TSingleInstance::Listen(std::function<void()> raise) {
 }
 
 bool TSingleInstance::ActivateRunningInstance() const {
-    platform::AllowOtherProcessToTakeForeground();
+    if (platform::ActivateInstanceWindows() > 0) return true;
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(SocketPath()));
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;

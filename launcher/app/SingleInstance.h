@@ -1,8 +1,8 @@
 // Public. One launcher per title: the instance name "_Q7_LOGIN_<title>" names the instance
-// lock (a lock file in the user's runtime folder, a mutex on Windows); the running instance
-// listens on a local socket named after it (a named pipe on Windows), and a second start asks it
-// over that socket to bring its windows to the front. Main thread only;
-// the raise request arrives through the Qt event loop.
+// lock (a lock file in the user's runtime folder, a mutex on Windows). A second start brings the
+// running launcher's windows to the front: on Windows by showing its instance window (the class
+// every launcher shares), elsewhere by a request on the local socket named after the instance.
+// Main thread only; the raise request arrives through the Qt event loop.
 #pragma once
 
 #include <QObject>
@@ -15,7 +15,8 @@ class QLocalServer;
 
 namespace platform {
 class InstanceLock;
-}
+class InstanceWindow;
+}  // namespace platform
 
 namespace torvane {
 
@@ -33,9 +34,10 @@ public:
     bool Acquire();
     // Why the last Acquire failed other than by another holder; empty otherwise.
     const std::string& Problem() const { return problem_; }
-    // REQUIRES: Acquire succeeded. Listens for raise requests and calls `raise` for each.
+    // REQUIRES: Acquire succeeded. Listens for raise requests (instance window and socket) and
+    // calls `raise` for each.
     bool Listen(std::function<void()> raise);
-    // Asks the instance holding the lock to raise its windows. False when none answers.
+    // Asks the running launchers to raise their windows. False when none answers.
     bool ActivateRunningInstance() const;
     // Where the instance holding the lock listens.
     std::string SocketPath() const;
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<platform::InstanceLock> lock_;
     std::string problem_;
     std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<platform::InstanceWindow> window_;
 };
 
 }  // namespace torvane

@@ -31,8 +31,4 @@ private:
     std::string problem_;
 };
 
-// Lets the process a second start asks for its windows take the foreground (Windows gives it
-// only to the process the player started last); nothing to do on Linux.
-void AllowOtherProcessToTakeForeground();
-
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/chores/Desktop.h"
 #include "platform/chores/Firewall.h"
+#include "platform/chores/InstanceWindow.h"
 #include "platform/chores/LibraryProbe.h"
 #include "platform/chores/Scripts.h"
 #include "platform/chores/SystemDrives.h"
@@ -188,6 +189,37 @@ TEST(WindowsFirewall, RegistrationEndsWhateverTheFirewallSays) {
     const bool entered = AuthorizeFirewall("Q7Login", ExecutablePath());
     RecordProperty("entered", entered ? "yes" : "no");
     SUCCEED();
+}
+
+// Delivers this thread's messages until `done` holds; the bound keeps a broken case finite.
+template <typename Condition>
+bool PumpUntil(Condition done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(10);
+    }
+    return done();
+}
+
+// A second start finds every running launcher by its window class; each shows the request by
+// raising its own windows, and its instance window hides again.
+TEST(WindowsInstanceWindow, IsFoundByItsClassAndRaisesItsLauncherOnce) {
+    int raised = 0;
+    InstanceWindow window([&] { ++raised; });
+    if (!window.Created()) GTEST_SKIP() << "no window system here (Wine without a display)";
+    HWND found = FindWindowW(L"TSplashForm_Login_Vasq", nullptr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(IsWindowVisible(found));
+
+    EXPECT_EQ(ActivateInstanceWindows(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return raised == 1; }));
+    EXPECT_FALSE(IsWindowVisible(found));
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(WindowsInstanceWindow, NoneFoundWithoutARunningLauncher) {
+    EXPECT_EQ(ActivateInstanceWindows(), 0);
 }
 
 }  // namespace

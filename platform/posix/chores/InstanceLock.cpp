@@ -55,6 +55,4 @@ InstanceLock::Outcome InstanceLock::Acquire() {
     return Outcome::Acquired;
 }
 
-void AllowOtherProcessToTakeForeground() {}
-
 }  // namespace platform

@@ -54,8 +54,4 @@ InstanceLock::Outcome InstanceLock::Acquire() {
     return Outcome::Acquired;
 }
 
-void AllowOtherProcessToTakeForeground() {
-    AllowSetForegroundWindow(ASFW_ANY);
-}
-
 }  // namespace platform
