@@ -6,14 +6,12 @@
 # taken from the native build, so their own tests run there; the stand-in game client and the
 # chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
-    launcher/app
     forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
     bench/forwarding2
     tools/demo
-    tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
-    tests/launch bench/app
+    tests/e2e tests/ui tests/serverlist_wiring
     tests/loginsim tests/gameclient tests/pack
-    sim/gameclient tests/chores bench/microclient bench/update tests/guide
+    sim/gameclient bench/microclient bench/update tests/guide
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
     tests/fuzz)
 

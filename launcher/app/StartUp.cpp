@@ -1,7 +1,5 @@
 #include "launcher/app/StartUp.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
@@ -20,6 +18,7 @@
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/MainForm.h"
 #include "launcher/ui/skin/SkinData.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Paths.h"
 #include "platform/chores/Display.h"
 #include "platform/chores/Firewall.h"
@@ -30,6 +29,10 @@ namespace {
 
 constexpr char kFirewallName[] = "Q7Login";
 constexpr char kCannotStart[] = "登录器无法启动：";
+constexpr char kColourDepthFailed[] =
+    "由于您的显示器颜色位数被非法篡改,且尝试修正失败,游戏无法开启\r\n"
+    "请您手动修改颜色位数为32位真彩色!\r\n"
+    "错误原因:";
 
 void MakeExecutableFolderCurrent() {
     std::error_code error;
@@ -56,7 +59,7 @@ void SaveWindowAndQuitIfAsked(TuClientApp& controller, QWidget& window) {
                          QTimer::singleShot(500, &window, [&window, name] {
                              if (!window.grab().save(name, "PNG"))
                                  TLogger::AddLog("cannot save the window picture", llError);
-                             QCoreApplication::quit();
+                             QCoreApplication::exit(0);
                          });
                      });
     poll->start(200);
@@ -67,8 +70,18 @@ void SaveWindowAndQuitIfAsked(TuClientApp& controller, QWidget& window) {
 void StopForwarding(TShield& shield) {
     if (shield.Handle() == nullptr) return;
     using StopProc = std::int32_t (*)();
-    auto stop = reinterpret_cast<StopProc>(dlsym(shield.Handle(), "morvexStop"));
+    auto stop =
+        reinterpret_cast<StopProc>(platform::FindLibrarySymbol(shield.Handle(), "morvexStop"));
     if (stop != nullptr) stop();
+}
+
+// The game client needs a display at 32 bits per pixel; a failed correction is shown, and the
+// start goes on.
+void ForceTrueColorOrSaySo(const std::string& title) {
+    const int result = platform::ForceTrueColor();
+    if (result == 0) return;
+    QMessageBox::information(nullptr, QString::fromStdString(title),
+                             QString::fromUtf8(kColourDepthFailed) + QString::number(result));
 }
 
 // Without its instance lock the launcher cannot tell whether another copy runs: it says why
@@ -142,7 +155,7 @@ int RunLauncher(int argc, char** argv) {
         instance.ActivateRunningInstance();
         return 0;
     }
-    platform::ForceTrueColor();
+    ForceTrueColorOrSaySo(title);
     const TLoggerStopAtExit stopLoggerLast;
     TuClientApp controller;
     SetApplication(&controller);
