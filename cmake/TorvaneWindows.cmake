@@ -3,8 +3,8 @@
 # Not yet part of the Windows build: the launcher program with its windows, the game launch
 # and the tests that drive windows, and (until its Windows engine is in) the forwarding library
 # with its simulator, tests and benchmarks. Operator tools and simulators are Linux programs
-# taken from the native build, so their own tests run there; the stand-in game client and the
-# chores' script tests are still Linux-only.
+# taken from the native build, so their own tests run there; the chores' script tests are still
+# Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
     launcher/app
     forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
@@ -12,8 +12,8 @@ set(TORVANE_SKIPPED_DIRECTORIES
     tools/demo
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
-    tests/loginsim tests/gameclient tests/pack
-    sim/gameclient tests/chores bench/microclient bench/update tests/guide
+    tests/loginsim tests/pack
+    tests/chores bench/microclient bench/update tests/guide
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
     tests/fuzz)
 
