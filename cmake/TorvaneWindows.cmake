@@ -10,7 +10,7 @@ set(TORVANE_SKIPPED_DIRECTORIES
     forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
     bench/forwarding2
     tools/demo
-    tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
+    tests/app tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
     tests/loginsim tests/pack
     tests/chores bench/microclient bench/update tests/guide
