@@ -13,7 +13,7 @@ set(TORVANE_SKIPPED_DIRECTORIES
     tests/app tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
     tests/loginsim tests/pack
-    tests/chores bench/microclient bench/update tests/guide
+    tests/chores bench/microclient bench/update
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
     tests/fuzz)
 

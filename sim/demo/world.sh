@@ -20,6 +20,7 @@
 # DEMO_LAUNCHER  the launcher program to pack (default BUILD_DIR/launcher/app/torvane); a
 #                Windows launcher (a .exe) is played under Wine, where the stand-in client
 #                finds its files by the Windows names of their paths (drive Z: is /)
+# DEMO_SKIN      the skin to pack (default BUILD_DIR/tools/skin/default)
 # The node and configuration-server ports are the forwarding library's build settings;
 # below 1024 they need root. Without root (or with DEMO_FORWARDING=0) the demo leaves
 # forwarding off and both groups connect directly.
@@ -33,6 +34,7 @@ node_ip=${DEMO_NODE:-127.0.0.60}
 forward_addr=${DEMO_FORWARD:-127.0.0.61:7000}
 forwarding=${DEMO_FORWARDING:-$([ "$(id -u)" = 0 ] && echo 1 || echo 0)}
 launcher=$(realpath -m "${DEMO_LAUNCHER:-$build/launcher/app/torvane}")
+skin=$(realpath -m "${DEMO_SKIN:-$build/tools/skin/default}")
 mini_password=demo-mini
 site_url="http://$site_addr"
 
@@ -133,7 +135,7 @@ sed -e 's/^Title = .*/Title = 龙城传奇/' \
     "$root/tools/pack/examples/launcher-settings.ini" > "$world/settings.ini"
 "$build/tools/pack/torvane-pack" --settings "$world/settings.ini" \
     --launcher "$launcher" --out "$world/game/$packed" \
-    --skin "$build/tools/skin/default" >/dev/null
+    --skin "$skin" >/dev/null
 
 # --- the simulators ----------------------------------------------------------------------
 start() {  # start NAME COMMAND...: in the background, output to logs/NAME.log
