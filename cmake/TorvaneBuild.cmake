@@ -30,6 +30,17 @@ function(torvane_add_child_directories dir)
     endforeach()
 endfunction()
 
+# torvane_import_qt_platforms(<target>)
+# A window program linked with the static Qt of the Windows build carries the platform plugins
+# it may be started with: the system's own, and "offscreen" for runs without a display
+# (QT_QPA_PLATFORM=offscreen). Elsewhere Qt finds its plugins at run time.
+function(torvane_import_qt_platforms target)
+    if(WIN32)
+        qt_import_plugins(${target} INCLUDE Qt6::QWindowsIntegrationPlugin
+                          Qt6::QOffscreenIntegrationPlugin)
+    endif()
+endfunction()
+
 # torvane_add_test(NAME n SOURCES s... [LIBS l...] [SANITIZE])
 # Builds one GoogleTest executable and registers its cases with CTest.
 # SANITIZE compiles the test (and the SOURCES given) with AddressSanitizer and UBSan.

@@ -1,12 +1,10 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
-# Not yet part of the Windows build: the launcher program with its windows, the game launch
-# and the tests that drive windows, and the forwarding library's tests and benchmarks (until
-# they pass under Wine). Operator tools and simulators (the forwarding node too) are Linux programs
-# taken from the native build, so their own tests run there; the chores' script tests are still
-# Linux-only.
+# Not yet part of the Windows build: the tests that drive windows, those of the game launch and
+# the forwarding library's tests and benchmarks (until they pass under Wine). Operator tools and
+# simulators (the forwarding node too) are Linux programs taken from the native build, so their
+# own tests run there; the chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
-    launcher/app
     sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
     bench/forwarding2
     tools/demo

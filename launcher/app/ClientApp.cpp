@@ -1,10 +1,6 @@
 #include "launcher/app/ClientApp.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-
 #include <QApplication>
-#include <cerrno>
 #include <charconv>
 
 #include "launcher/app/ModuleRelease.h"
@@ -15,6 +11,7 @@
 #include "launcher/ui/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/chores/Url.h"
+#include "platform/process/ChildProcess.h"
 
 namespace torvane {
 namespace {
@@ -23,14 +20,6 @@ constexpr std::string_view kImageKeyResourceName = "Config";
 constexpr char kCloseQuestion[] = "确定关闭登录器吗？";
 constexpr char kNoBrowser[] = "无法打开网页：没有可用的浏览器";
 constexpr char kRefusedAddress[] = "无法打开此网址：";
-
-bool ClientHasEnded(pid_t pid) {
-    int status = 0;
-    pid_t reaped = waitpid(pid, &status, WNOHANG);
-    if (reaped == pid) return true;
-    if (reaped == 0) return false;
-    return kill(pid, 0) != 0 && errno == ESRCH;  // not our child: ended when it is gone
-}
 
 constexpr char kOperationFailed[] = "操作失败：";
 
@@ -136,7 +125,7 @@ void TuClientApp::WatchClients() {
         const std::string& text = clients[i];
         auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
         bool valid = error == std::errc() && end == text.data() + text.size() && pid > 0;
-        if (!valid || ClientHasEnded(static_cast<pid_t>(pid))) {
+        if (!valid || platform::ProcessHasEnded(static_cast<pid_t>(pid))) {
             clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
             reaped = true;
         }

@@ -1,7 +1,5 @@
 #include "launcher/app/ModuleRelease.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <exception>
 #include <fstream>
@@ -9,17 +7,11 @@
 #include <span>
 
 #include "platform/Resources.h"
+#include "platform/chores/LibraryProbe.h"
 #include "platform/process/AtomicFile.h"
 
 namespace torvane {
 namespace {
-
-bool ProbeLoads(const std::string& nameOrPath) {
-    void* probe = dlopen(nameOrPath.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (probe == nullptr) return false;
-    dlclose(probe);
-    return true;
-}
 
 bool HoldsBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
     std::error_code error;
@@ -50,9 +42,9 @@ bool ProbeOrReleaseModule(std::string_view fileName, std::string_view resourceNa
     std::error_code error;
     if (std::filesystem::exists(beside, error)) {
         WriteResourceToFile(resourceName, beside);
-        return ProbeLoads(beside.string());
+        return platform::LibraryLoads(beside.string());
     }
-    if (ProbeLoads(std::string(fileName))) return true;
+    if (platform::LibraryLoads(std::string(fileName))) return true;
     WriteResourceToFile(resourceName, beside);
     return false;
 }

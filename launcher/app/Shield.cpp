@@ -1,7 +1,5 @@
 #include "launcher/app/Shield.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -13,6 +11,7 @@
 #include "launcher/app/ModuleRelease.h"
 #include "launcher/log/Log.h"
 #include "platform/CodePage.h"
+#include "platform/DynamicLibrary.h"
 
 namespace torvane {
 
@@ -57,7 +56,8 @@ TShield::~TShield() {
     ReleaseAlerts();
     // The library outlives the shield: its later alerts go back to its own default.
     if (handle_ == nullptr) return;
-    if (auto route = reinterpret_cast<SetAlertHandlerProc>(dlsym(handle_, "morvexSetAlertHandler")))
+    if (auto route = reinterpret_cast<SetAlertHandlerProc>(
+            platform::FindLibrarySymbol(handle_, "morvexSetAlertHandler")))
         route(nullptr, nullptr);
 }
 
@@ -103,13 +103,14 @@ bool TShield::Start(const std::string& shieldInfo, std::function<void(int)> done
     if (handle_ == nullptr) {
         std::filesystem::path file = folder_ / kShieldLibraryName;
         if (!std::filesystem::exists(file)) return false;
-        handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = platform::LoadSharedLibrary(file.string());
         if (handle_ == nullptr) return false;
     }
     using StartProc = std::int32_t (*)(const char*);
-    auto start = reinterpret_cast<StartProc>(dlsym(handle_, "morvexStart"));
+    auto start = reinterpret_cast<StartProc>(platform::FindLibrarySymbol(handle_, "morvexStart"));
     if (start == nullptr) return false;
-    if (auto route = reinterpret_cast<SetAlertHandlerProc>(dlsym(handle_, "morvexSetAlertHandler")))
+    if (auto route = reinterpret_cast<SetAlertHandlerProc>(
+            platform::FindLibrarySymbol(handle_, "morvexSetAlertHandler")))
         route(OnLibraryAlert, this);
     std::string ansi;
     try {

@@ -10,7 +10,7 @@
 
 namespace torvane {
 
-inline constexpr std::string_view kShieldLibraryName = "libmorvexAPI.so";
+inline constexpr std::string_view kShieldLibraryName = TORVANE_SHIELD_LIBRARY;
 inline constexpr std::string_view kShieldResourceName = "APIDLL";
 
 class TShield {

@@ -1,39 +1,18 @@
 #include "launcher/app/SingleInstance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/MD5.h"
 #include "platform/Paths.h"
+#include "platform/chores/InstanceLock.h"
 
 namespace torvane {
 namespace {
 
 constexpr char kRaiseRequest[] = "raise\n";
 constexpr int kConnectTimeoutMs = 3000;
-
-// A title may hold any character; "/" and "%" are escaped so the name stays one file name.
-std::string FileNameOf(const std::string& name) {
-    std::string file;
-    for (char c : name) {
-        if (c == '/' || c == '%') {
-            static const char kHex[] = "0123456789ABCDEF";
-            file += '%';
-            file += kHex[(c >> 4) & 0xF];
-            file += kHex[c & 0xF];
-        } else {
-            file += c;
-        }
-    }
-    return file;
-}
 
 }  // namespace
 
@@ -50,40 +29,28 @@ std::filesystem::path InstanceFolder() {
 }
 
 TSingleInstance::TSingleInstance(std::string title, std::filesystem::path folder)
-    : name_(FileNameOf(InstanceName(title))), folder_(std::move(folder)) {}
+    : name_(InstanceName(title)),
+      folder_(std::move(folder)),
+      lock_(std::make_unique<platform::InstanceLock>(name_, folder_)) {}
 
 TSingleInstance::~TSingleInstance() {
     if (server_) server_->close();
-    if (lock_ >= 0) close(lock_);
-}
-
-std::filesystem::path TSingleInstance::LockFile() const {
-    return folder_ / (name_ + ".lock");
 }
 
 // A socket path has room for only 107 bytes, and a title of 100 ANSI characters takes up to
-// 200 in UTF-8: the socket is named by a digest of the instance name.
+// 200 in UTF-8: the socket is named by a digest of the instance name. Windows names a pipe
+// after the path, where forward slashes are allowed and backslashes are not.
 std::string TSingleInstance::SocketPath() const {
     const std::string digest =
         MD5Text({reinterpret_cast<const std::uint8_t*>(name_.data()), name_.size()});
-    return (folder_ / ("torvane-" + digest + ".sock")).string();
+    return (folder_ / ("torvane-" + digest + ".sock")).generic_string();
 }
 
 bool TSingleInstance::Acquire() {
     problem_.clear();
-    int fd = open(LockFile().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        problem_ = "cannot open " + LockFile().string() + ": " + std::strerror(errno);
-        return false;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK)
-            problem_ = "cannot lock " + LockFile().string() + ": " + std::strerror(errno);
-        close(fd);
-        return false;
-    }
-    lock_ = fd;
-    return true;
+    const auto outcome = lock_->Acquire();
+    if (outcome == platform::InstanceLock::Outcome::Failed) problem_ = lock_->Problem();
+    return outcome == platform::InstanceLock::Outcome::Acquired;
 }
 
 bool TSingleInstance::Listen(std::function<void()> raise) {
@@ -104,6 +71,7 @@ bool TSingleInstance::Listen(std::function<void()> raise) {
 }
 
 bool TSingleInstance::ActivateRunningInstance() const {
+    platform::AllowOtherProcessToTakeForeground();
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(SocketPath()));
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;

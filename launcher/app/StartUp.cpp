@@ -1,7 +1,5 @@
 #include "launcher/app/StartUp.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
@@ -20,6 +18,7 @@
 #include "launcher/serverlist/HomeSearch.h"
 #include "launcher/ui/MainForm.h"
 #include "launcher/ui/skin/SkinData.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Paths.h"
 #include "platform/chores/Display.h"
 #include "platform/chores/Firewall.h"
@@ -67,7 +66,8 @@ void SaveWindowAndQuitIfAsked(TuClientApp& controller, QWidget& window) {
 void StopForwarding(TShield& shield) {
     if (shield.Handle() == nullptr) return;
     using StopProc = std::int32_t (*)();
-    auto stop = reinterpret_cast<StopProc>(dlsym(shield.Handle(), "morvexStop"));
+    auto stop =
+        reinterpret_cast<StopProc>(platform::FindLibrarySymbol(shield.Handle(), "morvexStop"));
     if (stop != nullptr) stop();
 }
 
