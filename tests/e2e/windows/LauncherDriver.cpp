@@ -8,7 +8,7 @@
 // Steps, done in order (a window is a visible top-level window whose title is TITLE or starts
 // with TITLE and " - "):
 //   main=TITLE      wait for the launcher's main window: the window of that title whose size is
-//                   the skin's window size; later steps act on it
+//                   the skin's window size, or minimised; later steps act on it
 //   dialog=TITLE    wait for another window of the launcher with that title; it becomes the
 //                   window keys and text go to
 //   other           wait for any other window of the launcher (a message box); likewise
@@ -17,7 +17,7 @@
 //   type=TEXT       the text, one character message each
 //   key=NAME        tab, space, return, escape, home, down or up, pressed and released
 //   restore         the main window shown again from the taskbar
-//   close-others    closes the launcher's other windows, the topmost first, until none is left
+//   close-others    closes the launcher's other windows until none is left
 //   ended=NAME      wait until no process of that program file name is left
 //   kill=NAME       ends every process of that program file name (cleaning up after a failure)
 // Waits give up after the patience (default 60 s). Exit status 0 when every step was done,
@@ -155,18 +155,23 @@ public:
         const std::wstring value = equals == std::wstring::npos ? L"" : step.substr(equals + 1);
         const std::map<std::wstring, std::function<void()>> verbs = {
             {L"main", [&] { FindMain(value); }},
-            {L"dialog", [&] { Focus(WaitFor("a window " + Utf8(value), [&](HWND w) {
-                                  return w != main_ && TitleMatches(w, value);
-                              })); }},
-            {L"other", [&] { Focus(WaitFor("another window", [&](HWND w) { return w != main_; })); }},
+            {L"dialog",
+             [&] {
+                 Focus(WaitFor("a window " + Utf8(value),
+                               [&](HWND w) { return w != main_ && TitleMatches(w, value); }));
+             }},
+            {L"other",
+             [&] { Focus(WaitFor("another window", [&](HWND w) { return w != main_; })); }},
             {L"click", [&] { Click(skin_.Control(Utf8(value))); }},
             {L"type", [&] { Type(value); }},
             {L"key", [&] { Press(value); }},
             {L"restore", [&] { Restore(); }},
             {L"close-others", [&] { CloseOthers(); }},
-            {L"ended", [&] { WaitUntil("the end of " + Utf8(value), [&] {
-                                 return ProcessesNamed(value).empty();
-                             }); }},
+            {L"ended",
+             [&] {
+                 WaitUntil("the end of " + Utf8(value),
+                           [&] { return ProcessesNamed(value).empty(); });
+             }},
             {L"kill", [&] { Kill(value); }},
         };
         const auto action = verbs.find(verb);
@@ -202,9 +207,20 @@ private:
     void FindMain(const std::wstring& title) {
         const std::pair<int, int> size{skin_.Form().width, skin_.Form().height};
         main_ = nullptr;
-        main_ = WaitFor("the main window " + Utf8(title), [&](HWND w) {
-            return TitleMatches(w, title) && NormalSize(w) == size;
-        });
+        try {
+            main_ = WaitFor("the main window " + Utf8(title), [&](HWND w) {
+                // Minimised (as after a game start) it keeps no size of its own under Wine.
+                return TitleMatches(w, title) && (NormalSize(w) == size || IsIconic(w));
+            });
+        } catch (const StepFailed& failure) {
+            std::wstring seen;
+            for (HWND window : VisibleWindows()) {
+                const auto [width, height] = NormalSize(window);
+                seen += L" " + Describe(window) + L" " + std::to_wstring(width) + L"x" +
+                        std::to_wstring(height) + (IsIconic(window) ? L" minimised;" : L";");
+            }
+            throw StepFailed(failure.what() + std::string(" (visible:") + Utf8(seen) + ")");
+        }
         Focus(main_);
     }
 
@@ -220,7 +236,8 @@ private:
     void Click(const Rectangle& control) {
         RequireMain();
         Focus(main_);
-        const LPARAM at = MAKELPARAM(control.left + control.width / 2, control.top + control.height / 2);
+        const LPARAM at =
+            MAKELPARAM(control.left + control.width / 2, control.top + control.height / 2);
         PostMessageW(main_, WM_MOUSEMOVE, 0, at);
         PostMessageW(main_, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageW(main_, WM_LBUTTONUP, 0, at);
@@ -252,18 +269,36 @@ private:
 
     void CloseOthers() {
         RequireMain();
-        WaitUntil("the other windows to close", [&] {
-            bool any = false;
-            for (HWND window : VisibleWindows()) {
-                if (window == main_ || ProcessOf(window) != ProcessOf(main_)) continue;
-                PostMessageW(window, WM_CLOSE, 0, 0);
-                any = true;
-                break;  // a window below a modal one refuses to close until that one has
-            }
-            if (any) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            return !any;
-        });
+        std::wstring last;
+        try {
+            WaitUntil("the other windows to close", [&] {
+                const std::vector<HWND> others = OtherWindows();
+                if (others.empty()) return true;
+                // A window that a modal one blocks ignores the request until that one has
+                // closed, whichever lies on top: each round asks every window.
+                last = Describe(others.front());
+                for (HWND window : others) PostMessageW(window, WM_CLOSE, 0, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                return false;
+            });
+        } catch (const StepFailed& failure) {
+            throw StepFailed(failure.what() + std::string(" (still open: ") + Utf8(last) + ")");
+        }
         Focus(main_);
+    }
+
+    // The launcher's visible windows other than the main one, topmost first.
+    std::vector<HWND> OtherWindows() const {
+        std::vector<HWND> others;
+        for (HWND window : VisibleWindows())
+            if (window != main_ && ProcessOf(window) == ProcessOf(main_)) others.push_back(window);
+        return others;
+    }
+
+    static std::wstring Describe(HWND window) {
+        wchar_t name[256] = {};
+        GetClassNameW(window, name, static_cast<int>(std::size(name)));
+        return L"\"" + TitleOf(window) + L"\" of class " + name;
     }
 
     static void Kill(const std::wstring& name) {

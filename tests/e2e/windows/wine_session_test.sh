@@ -65,7 +65,7 @@ finish() {
       echo "--- $log"; cat "$work/$log" 2>/dev/null || true
     done
     for log in "$world"/logs/*.log; do echo "--- $log"; cat "$log"; done 2>/dev/null || true
-    for file in "$game"/launch-report-*.txt "$game"/standin-*.txt; do
+    for file in "$game"/launch-report-*.txt "$game"/standin-[0-9]*.txt; do
       echo "--- $file"; cat "$file"; done 2>/dev/null || true
   fi
   rm -rf "$work"
@@ -122,8 +122,8 @@ grep -q '^error=' "$launch" && fail "the client could not read its launch block:
 for line in 'ServerName=龙城一区' 'MiniMode=1' 'ListenPort=10555'; do
   grep -q "^$line" "$launch" || fail "the launch report lacks $line: $(cat "$launch")"
 done
-wait_for "the client's summary" report_file 'standin-*.txt'
-summary=$(report_file 'standin-*.txt')
+wait_for "the client's summary" report_file 'standin-[0-9]*.txt'
+summary=$(report_file 'standin-[0-9]*.txt')
 wait_for "every item the client asked for" grep -q '^asked' "$summary"
 grep -q '^asked 62, correct 62, wrong 0, missing 0' "$summary" ||
   fail "the client did not get everything right: $(cat "$summary")"
