@@ -19,6 +19,8 @@ launcher_exe=$(realpath "$4")
 driver=$(realpath "$5")
 shift 5
 wine=("$@")  # env VARIABLE=value... wine: the build's prefix and locale
+# The launcher shows real windows on this session's own screen, whatever the suite runs with.
+unset QT_QPA_PLATFORM
 wineserver=("${wine[@]:0:${#wine[@]}-1}" wineserver)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/torvane-wine-session.XXXXXX")
