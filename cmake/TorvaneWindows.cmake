@@ -7,7 +7,7 @@
 # chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
     launcher/app
-    sim/forwardnode tests/forwardlinks bench/forwarding
+    sim/forwardnode bench/forwarding
     bench/forwarding2
     tools/demo
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
