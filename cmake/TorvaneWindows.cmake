@@ -7,8 +7,7 @@
 # chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
     launcher/app
-    sim/forwardnode bench/forwarding
-    bench/forwarding2
+    sim/forwardnode bench/forwarding2
     tools/demo
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app
