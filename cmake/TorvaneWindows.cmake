@@ -1,12 +1,11 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
 # Not yet part of the Windows build: the tests that drive windows, those of the game launch and
-# the forwarding library's tests and benchmarks (until they pass under Wine). Operator tools and
-# simulators (the forwarding node too) are Linux programs taken from the native build, so their
-# own tests run there; the chores' script tests are still Linux-only.
+# one forwarding benchmark (until they pass under Wine). Operator tools and simulators (the
+# forwarding node too) are Linux programs taken from the native build, so their own tests run
+# there; the chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
-    sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
-    bench/forwarding2
+    sim/forwardnode bench/forwarding2
     tools/demo
     tests/app tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app

@@ -22,7 +22,8 @@ struct Readiness {
     bool readable = false;
     bool writable = false;
     bool hangUp = false;  // the peer closed its side (or the whole connection)
-    bool error = false;   // a pending socket error; the engine asks the socket for it
+    bool error = false;   // a socket error: `errorCode`, or else the socket's pending error
+    int32_t errorCode = 0;  // the error the system reported with the event, if it names one
 };
 
 class EventBackend {

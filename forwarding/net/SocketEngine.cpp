@@ -150,7 +150,7 @@ void SocketEngine::handleReadiness(const Readiness& ready) {
     SocketLink* link = findLink(static_cast<int32_t>(id));
     if (!link) return;
     if (ready.error) {
-        if (const int32_t error = link->pendingError()) {
+        if (const int32_t error = ready.errorCode ? ready.errorCode : link->pendingError()) {
             dispatch(static_cast<int32_t>(id), 0, packEvent(event::kClose, error));
             return;
         }

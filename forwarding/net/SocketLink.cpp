@@ -96,36 +96,44 @@ void SocketLink::read() {
     std::optional<CloseEvent> failure;
     readLocked(failure);
     releaseSocketIfClosed();
-    // A paused link reads nothing, but the peer's close must still end it:
+    // A paused link hands nothing on, but the peer's close must still end it:
     // otherwise it would wait for a resume that may never come.
     if (!failure && peerHungUp_ && readPaused_)
         failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
     if (failure) notifyClose(*failure);
 }
 
+// A paused link still takes what has arrived into its buffer, without handing
+// it on: where the system reports the peer's end only once the data before it
+// has been received (Windows), this is how a paused link sees that end. The
+// buffer bounds what it takes.
 void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
     std::lock_guard lock(readLock_);
-    if (closed_ || readPaused_ || received_ >= bufferSize_) return;  // a full buffer reads nothing
+    if (closed_) return;
     if (!receiveBuffer_) receiveBuffer_.reset(new uint8_t[bufferSize_]);
     const size_t room = static_cast<size_t>(bufferSize_ - received_);
-    const long got = platform::ReceiveSome(
-        socket_, reinterpret_cast<char*>(receiveBuffer_.get() + received_), room);
-    const int error = got < 0 ? socketError() : 0;
-    if (got < 0 && wouldBlock(error)) return;
-    if (got < 0) {
-        failure = CloseEvent{CloseKind::kReceive, error, true, "recv error:" + std::to_string(error)};
-        return;
+    long got = 0;
+    if (room > 0) {  // a full buffer reads nothing
+        got = platform::ReceiveSome(
+            socket_, reinterpret_cast<char*>(receiveBuffer_.get() + received_), room);
+        const int error = got < 0 ? socketError() : 0;
+        if (got < 0 && !wouldBlock(error)) {
+            failure =
+                CloseEvent{CloseKind::kReceive, error, true, "recv error:" + std::to_string(error)};
+            return;
+        }
+        if (got == 0) {
+            failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
+            return;
+        }
+        if (got > 0) received_ += static_cast<int32_t>(got);
     }
-    if (got == 0) {
-        failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
-        return;
-    }
-    received_ += static_cast<int32_t>(got);
+    if (readPaused_ || received_ == 0) return;
     inRead_ = true;  // a handler that closes the link must not free the buffer under us
     deliver(failure);
     inRead_ = false;
     // Edge-triggered readiness: read again while more may be waiting.
-    const bool more = static_cast<size_t>(got) == room || peerHungUp_;
+    const bool more = (got > 0 && static_cast<size_t>(got) == room) || peerHungUp_;
     if (more && !failure && !closed_ && !readPaused_)
         engine_.postLinkEvent(messageNumber, event::kRead, 0);
 }

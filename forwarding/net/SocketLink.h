@@ -71,7 +71,7 @@ public:
     // Appends to the send buffer when nothing is queued and all fits, else
     // queues a copy; then writes what the socket takes.
     void send(const uint8_t* data, size_t size);
-    // Lifts the read pause and reads what has arrived meanwhile.
+    // Lifts the read pause and hands on what has arrived meanwhile.
     virtual void resume();
     bool readPaused() const { return readPaused_; }
     void pauseReading() { readPaused_ = true; }

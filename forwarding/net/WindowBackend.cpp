@@ -142,9 +142,12 @@ private:
             found->second.socket != static_cast<platform::SocketHandle>(message.wParam))
             return false;
         const int events = WSAGETSELECTEVENT(message.lParam);
-        ready = {found->second.key, (events & (FD_READ | FD_ACCEPT)) != 0,
+        const int error = WSAGETSELECTERROR(message.lParam);
+        // A reset arrives as a close notice with its code; the socket itself
+        // holds no pending error then.
+        ready = {found->second.key,   (events & (FD_READ | FD_ACCEPT)) != 0,
                  (events & FD_WRITE) != 0, (events & FD_CLOSE) != 0,
-                 WSAGETSELECTERROR(message.lParam) != 0};
+                 error != 0,          error};
         return true;
     }
 

@@ -54,7 +54,7 @@ std::optional<uint32_t> parseDottedAddress(const std::string& text) {
 }
 
 bool bindReusable(SocketHandle socket, uint32_t ip, uint16_t port) {
-    platform::AllowAddressReuse(socket);
+    claimAddress(socket);
     const sockaddr_in address = ipv4Address(ip, port);
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }

@@ -57,9 +57,13 @@ int invalidArgumentError();
 std::string dottedAddress(uint32_t ip);
 std::optional<uint32_t> parseDottedAddress(const std::string& text);
 
-// Binds the socket to ip:port, letting a port left in TIME_WAIT serve a new
-// listener where the system allows it safely. False with socketError() set
-// when the bind fails.
+// Prepares a socket for bind: a port left in TIME_WAIT may serve a new
+// listener, while a port another socket holds stays refused (SO_REUSEADDR on
+// Linux; SO_EXCLUSIVEADDRUSE on Windows, where SO_REUSEADDR would let it be
+// taken over).
+void claimAddress(SocketHandle socket);
+// Binds the socket to ip:port after claimAddress. False with socketError()
+// set when the bind fails.
 bool bindReusable(SocketHandle socket, uint32_t ip, uint16_t port);
 
 // Connects the socket to ip:port; false with socketError() set on failure.

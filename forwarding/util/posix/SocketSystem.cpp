@@ -17,6 +17,10 @@ void setSocketError(int error) {
     errno = error;
 }
 
+void claimAddress(SocketHandle socket) {
+    platform::AllowAddressReuse(socket);
+}
+
 SocketHandle newStreamSocket() {
     return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 }

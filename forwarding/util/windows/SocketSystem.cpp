@@ -10,6 +10,12 @@ void setSocketError(int error) {
     WSASetLastError(error);
 }
 
+void claimAddress(SocketHandle socket) {
+    const BOOL on = TRUE;
+    setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on),
+               sizeof on);
+}
+
 SocketHandle newStreamSocket() {
     platform::InitSockets();
     return WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
