@@ -1,16 +1,15 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
-# Not yet part of the Windows build: the tests that drive windows, those of the game launch and
-# one forwarding benchmark (until they pass under Wine). Operator tools and simulators (the
+# Not yet part of the Windows build: the tests that drive windows through Qt Test and one
+# forwarding benchmark (until it passes under Wine). Operator tools and simulators (the
 # forwarding node too) are Linux programs taken from the native build, so their own tests run
-# there; the chores' script tests are still Linux-only.
+# there.
 set(TORVANE_SKIPPED_DIRECTORIES
     sim/forwardnode bench/forwarding2
     tools/demo
-    tests/app tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
-    tests/launch bench/app
+    tests/ui tests/serverlist_wiring
     tests/loginsim tests/pack
-    tests/chores bench/microclient bench/update
+    bench/microclient bench/update
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
     tests/fuzz)
 

@@ -168,7 +168,8 @@ void TuClientApp::ShowSettings() {
 void TuClientApp::CloseLauncher() {
     if (!confirm(QString::fromUtf8(kCloseQuestion), QApplication::applicationDisplayName())) return;
     Call(hooks.closeConnection);  // closing an idle connection does nothing
-    QCoreApplication::quit();
+    // The message loop ends without asking the windows again: the player has answered.
+    QCoreApplication::exit(0);
 }
 
 void TuClientApp::OpenURL(const std::string& url) {

@@ -29,6 +29,10 @@ namespace {
 
 constexpr char kFirewallName[] = "Q7Login";
 constexpr char kCannotStart[] = "登录器无法启动：";
+constexpr char kColourDepthFailed[] =
+    "由于您的显示器颜色位数被非法篡改,且尝试修正失败,游戏无法开启\r\n"
+    "请您手动修改颜色位数为32位真彩色!\r\n"
+    "错误原因:";
 
 void MakeExecutableFolderCurrent() {
     std::error_code error;
@@ -55,7 +59,7 @@ void SaveWindowAndQuitIfAsked(TuClientApp& controller, QWidget& window) {
                          QTimer::singleShot(500, &window, [&window, name] {
                              if (!window.grab().save(name, "PNG"))
                                  TLogger::AddLog("cannot save the window picture", llError);
-                             QCoreApplication::quit();
+                             QCoreApplication::exit(0);
                          });
                      });
     poll->start(200);
@@ -69,6 +73,15 @@ void StopForwarding(TShield& shield) {
     auto stop =
         reinterpret_cast<StopProc>(platform::FindLibrarySymbol(shield.Handle(), "morvexStop"));
     if (stop != nullptr) stop();
+}
+
+// The game client needs a display at 32 bits per pixel; a failed correction is shown, and the
+// start goes on.
+void ForceTrueColorOrSaySo(const std::string& title) {
+    const int result = platform::ForceTrueColor();
+    if (result == 0) return;
+    QMessageBox::information(nullptr, QString::fromStdString(title),
+                             QString::fromUtf8(kColourDepthFailed) + QString::number(result));
 }
 
 // Without its instance lock the launcher cannot tell whether another copy runs: it says why
@@ -142,7 +155,7 @@ int RunLauncher(int argc, char** argv) {
         instance.ActivateRunningInstance();
         return 0;
     }
-    platform::ForceTrueColor();
+    ForceTrueColorOrSaySo(title);
     const TLoggerStopAtExit stopLoggerLast;
     TuClientApp controller;
     SetApplication(&controller);

@@ -99,7 +99,7 @@ void TAppUpdateFlowHost::FillCurrentBars() {
 }
 
 void TAppUpdateFlowHost::Terminate() {
-    Post([] { QApplication::quit(); });
+    Post([] { QApplication::exit(0); });
 }
 
 void TAppUpdateFlowHost::CreateDesktopShortcut(const std::filesystem::path& launcher) {

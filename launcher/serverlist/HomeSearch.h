@@ -36,8 +36,9 @@ bool LooksLikeGameFolder(const std::filesystem::path& folder);
 
 // Wine prefixes that exist: $WINEPREFIX, then ~/.wine.
 std::vector<std::filesystem::path> WinePrefixes();
-// The drive roots of the prefixes (their dosdevices letters) followed by the mount points of
-// real file systems, each once, as folders ending in "/".
+// The system's drive roots where it has drive letters (Windows); otherwise the drive roots of
+// the prefixes (their dosdevices letters) followed by the mount points of real file systems,
+// each once, as folders ending in "/".
 std::vector<std::string> GetSearchDrives();
 // Mount points listed in a mounts table (the format of /proc/self/mounts), leaving out
 // pseudo, memory and optical file systems.
@@ -50,7 +51,8 @@ std::vector<std::string> FindCandidateFolders(const std::vector<std::string>& dr
 // The "Path" of the publisher's key in a prefix's system.reg, mapped onto the prefix's
 // drives; empty when missing.
 std::string ReadPublisherPath(const std::filesystem::path& prefix);
-// The first publisher path found among `prefixes`.
+// The "Path" of the publisher's key in the system's own registry (Windows), else the first
+// publisher path found among `prefixes`.
 std::string ReadPublisherPath(const std::vector<std::filesystem::path>& prefixes);
 
 using FreeBytesFunction = std::function<std::uintmax_t(const std::string& drive)>;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "launcher/serverlist/HomeSearch.h"
+#include "platform/chores/SystemDrives.h"
 
 namespace torvane {
 namespace {
@@ -99,6 +100,9 @@ std::vector<fs::path> WinePrefixes() {
 }
 
 std::vector<std::string> GetSearchDrives() {
+    // A system with drive letters names its file systems itself.
+    std::vector<std::string> roots = platform::LogicalDriveRoots();
+    if (!roots.empty()) return roots;
     std::vector<std::string> candidates;
     for (const fs::path& prefix : WinePrefixes()) {
         std::vector<std::string> drives = PrefixDrives(prefix);

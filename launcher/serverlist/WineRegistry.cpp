@@ -2,11 +2,15 @@
 #include <fstream>
 
 #include "launcher/serverlist/HomeSearch.h"
+#include "platform/chores/SystemDrives.h"
 
 namespace torvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The publisher's key below HKEY_LOCAL_MACHINE on a system with a registry of its own.
+constexpr std::string_view kPublisherKey = "SOFTWARE\\snda\\Legend of mir";
 
 // Key headers as Wine writes them in system.reg (backslashes doubled), lower case.
 constexpr std::string_view kPublisherKeys[] = {
@@ -97,6 +101,8 @@ std::string ReadPublisherPath(const fs::path& prefix) {
 }
 
 std::string ReadPublisherPath(const std::vector<fs::path>& prefixes) {
+    std::string installed = platform::ReadMachineRegistryText(kPublisherKey, "Path");
+    if (!installed.empty()) return installed;
     for (const fs::path& prefix : prefixes) {
         std::string path = ReadPublisherPath(prefix);
         if (!path.empty()) return path;

@@ -6,10 +6,11 @@
 
 namespace platform {
 
-// Desktop Linux has no per-application firewall list to join: incoming connections of the
-// launcher are local, so there is nothing to register. Always reports success.
-inline bool AuthorizeFirewall(std::string_view /*name*/, const std::filesystem::path& /*exe*/) {
-    return true;
-}
+// Windows: enters `exe` under `name` in the firewall's list of authorised programs (all
+// networks, any IP version, enabled), replacing an entry for that file. Linux: desktop systems
+// keep no per-program firewall list, and the launcher's incoming connections are local, so
+// there is nothing to register. False when the entry could not be made (no firewall service,
+// no rights); callers go on without it.
+bool AuthorizeFirewall(std::string_view name, const std::filesystem::path& exe);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "launcher/core/launch/ClientSettings.h"
 #include "launcher/core/launch/DisplayModeList.h"
 #include "launcher/core/launch/IniFile.h"
+#include "platform/Environment.h"
 #include "platform/Paths.h"
 #include "tests/chores/TempFolder.h"
 
@@ -97,17 +98,11 @@ TEST(LaunchSettingsFileTest, MissingFileChangesNothingAndOversizedFileIsRefused)
 // Sets an environment variable for one scope and restores it after.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
+    ScopedEnv(const char* name, const std::string& value)
+        : name_(name), old_(platform::GetEnvironment(name)) {
+        platform::SetEnvironment(name, value);
     }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
+    ~ScopedEnv() { platform::SetEnvironment(name_, old_); }
 
 private:
     const char* name_;
@@ -119,8 +114,12 @@ private:
 class PlayerSettingsPlaceTest : public ::testing::Test {
 protected:
     TempFolder folder;
+    // The settings folder and the temporary folder as Linux and Windows find them.
     ScopedEnv config{"XDG_CONFIG_HOME", (folder / "config").string()};
+    ScopedEnv appData{"APPDATA", (folder / "config").string()};
     ScopedEnv temp{"TMPDIR", (folder / "tmp").string()};
+    ScopedEnv tmp{"TMP", (folder / "tmp").string()};
+    ScopedEnv windowsTemp{"TEMP", (folder / "tmp").string()};
     std::filesystem::path settings = folder / "config" / "torvane" / "传奇_登录器.ini";
     std::filesystem::path earlier = folder / "tmp" / "传奇_登录器.ini";
 };

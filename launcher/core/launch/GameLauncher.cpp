@@ -10,6 +10,7 @@
 #include "launcher/core/launch/SupportFiles.h"
 #include "launcher/core/uEDCode.h"
 #include "launcher/log/Log.h"
+#include "platform/Paths.h"
 #include "platform/process/ChildProcess.h"
 
 namespace torvane {
@@ -62,6 +63,7 @@ TGameLauncher::TGameLauncher(TLauncherState& state, ILaunchHost& host, IMiniResS
 bool TGameLauncher::StartGame() {
     try {
         PrepareService();
+        ReleaseD3DX9Library(platform::ExecutableDir());
         if (state_.ClientFileName.empty()) state_.ClientFileName = kDefaultClientFileName;
         const std::string clientFileName = state_.ClientFileName;
         if (!ReleaseClient(clientFileName)) return false;

@@ -6,6 +6,7 @@
 
 #include "common/GameFolderNames.h"
 #include "platform/Resources.h"
+#include "platform/chores/LibraryProbe.h"
 #include "platform/process/AtomicFile.h"
 
 namespace torvane {
@@ -52,6 +53,15 @@ std::vector<TReleaseFailure> ReleaseSupportFiles(const std::filesystem::path& ga
     Release(kClientResource, gameDir, clientFileName, false, true, failures);
     Release(kFilterResource, gameDir, "Data\\Filter.dat", true, false, failures);
     return failures;
+}
+
+void ReleaseD3DX9Library(const std::filesystem::path& folder) {
+    const auto bytes = platform::FindResource(kD3DX9Resource);
+    if (!bytes || platform::LibraryLoads(std::string(kD3DX9LibraryName))) return;
+    try {
+        platform::WriteFileAtomically(folder / kD3DX9LibraryName, *bytes, 0644);
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace torvane

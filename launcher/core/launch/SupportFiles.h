@@ -12,6 +12,8 @@ namespace torvane {
 inline constexpr std::string_view kSoundListResource = "SOUNDFILE";  // optional
 inline constexpr std::string_view kClientResource = "MIRFILE";
 inline constexpr std::string_view kFilterResource = "FILTERDAT";  // optional
+inline constexpr std::string_view kD3DX9Resource = "DXDLL32";     // optional
+inline constexpr std::string_view kD3DX9LibraryName = "d3dx9_33.dll";
 
 struct TReleaseFailure {
     std::string resource;
@@ -27,5 +29,10 @@ struct TReleaseFailure {
 // others; the failures are returned in order.
 std::vector<TReleaseFailure> ReleaseSupportFiles(const std::filesystem::path& gameDir,
                                                  const std::string& clientFileName);
+
+// When the launcher carries the client's D3DX9 helper library and no library of that name
+// loads by bare name, writes it into `folder` (the launcher's own). Errors are ignored: the
+// client reports a missing library itself.
+void ReleaseD3DX9Library(const std::filesystem::path& folder);
 
 }  // namespace torvane

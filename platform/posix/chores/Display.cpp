@@ -57,4 +57,8 @@ bool HasTranslucentWindows() {
     return qGuiApp != nullptr;
 }
 
+int ForceTrueColor() {
+    return 0;
+}
+
 }  // namespace platform

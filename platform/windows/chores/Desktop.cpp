@@ -12,15 +12,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/CodePage.h"
+#include "platform/windows/chores/Com.h"
+#include "platform/windows/chores/WideText.h"
 
 namespace platform {
 namespace {
 
-std::wstring Wide(std::string_view utf8) {
-    const std::u16string utf16 = Utf8ToUtf16(utf8);
-    return {utf16.begin(), utf16.end()};
-}
+using detail::ComPointer;
+using detail::ComScope;
+using detail::Wide;
 
 void Check(HRESULT result, const char* what) {
     if (SUCCEEDED(result)) return;
@@ -28,33 +28,6 @@ void Check(HRESULT result, const char* what) {
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(result));
     throw std::runtime_error(std::string("desktop shortcut: ") + what + " failed (" + code + ")");
 }
-
-// COM for the length of one call, released on every way out.
-class ComScope {
-public:
-    ComScope() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope() {
-        if (initialised_) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialised_;
-};
-
-template <typename Interface>
-class ComPointer {
-public:
-    ~ComPointer() {
-        if (pointer_ != nullptr) pointer_->Release();
-    }
-    Interface* operator->() const { return pointer_; }
-    Interface** Out() { return &pointer_; }
-
-private:
-    Interface* pointer_ = nullptr;
-};
 
 }  // namespace
 

@@ -29,13 +29,20 @@ std::vector<std::string> KillByNameLines(std::string_view exeName) {
 }
 
 // A batch file cannot lower its own priority; the whole script runs as it was started.
-std::vector<std::string> IdleSelfLines() { return {}; }
+std::vector<std::string> IdleSelfLines() {
+    return {};
+}
 
+// The script runs at idle priority, which a program it starts would inherit: the new launcher
+// is started at normal priority explicitly. Paths are written with backslashes only: cmd.exe
+// reads a slash as the start of a switch.
 std::vector<std::string> RestartLines(const std::filesystem::path& oldExe,
                                       const std::filesystem::path& newExe, int deleteAttempts) {
-    const std::string oldName = oldExe.string();
+    const std::string oldName = std::filesystem::path(oldExe).make_preferred().string();
+    const std::filesystem::path newPath = std::filesystem::path(newExe).make_preferred();
     return {
-        "start \"\" /d\"" + newExe.parent_path().string() + "\" \"" + newExe.string() + "\"",
+        "start \"\" /NORMAL /d\"" + newPath.parent_path().string() + "\" \"" + newPath.string() +
+            "\"",
         "set /a tries=0",
         ":DelMySelf",
         "del \"" + oldName + "\"",

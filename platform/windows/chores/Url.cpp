@@ -14,7 +14,9 @@
 namespace platform {
 
 // The shell's handler for web addresses (the default browser) opens them.
-std::vector<std::string> BrowserCommands() { return {}; }
+std::vector<std::string> BrowserCommands() {
+    return {};
+}
 
 // Without openers the shell's handler opens the address.
 bool OpenURL(std::string_view url, const std::vector<std::string>& openers) {
