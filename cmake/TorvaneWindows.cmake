@@ -1,17 +1,15 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
-# Not yet part of the Windows build: the launcher program with its windows, the game launch
-# and the tests that drive windows, and (until its Windows engine is in) the forwarding library
-# with its simulator, tests and benchmarks. Operator tools and simulators are Linux programs
-# taken from the native build, so their own tests run there; the stand-in game client and the
-# chores' script tests are still Linux-only.
+# Not yet part of the Windows build: the tests that drive windows through Qt Test and one
+# forwarding benchmark (until it passes under Wine). Operator tools and simulators (the
+# forwarding node too) are Linux programs taken from the native build, so their own tests run
+# there.
 set(TORVANE_SKIPPED_DIRECTORIES
-    forwarding sim/forwardnode tests/forwarding tests/forwardlinks bench/forwarding
-    bench/forwarding2
+    sim/forwardnode bench/forwarding2
     tools/demo
-    tests/e2e tests/ui tests/serverlist_wiring
-    tests/loginsim tests/gameclient tests/pack
-    sim/gameclient bench/microclient bench/update tests/guide
+    tests/ui tests/serverlist_wiring
+    tests/loginsim tests/pack
+    bench/microclient bench/update
     # The fuzz targets replay their inputs under the sanitizers, which MinGW-w64 lacks.
     tests/fuzz)
 

@@ -4,8 +4,6 @@
 //   LinkSend       SocketLink::send (fixed buffer, overflow queue) to a plain reader
 //   LinkReceive    a plain writer to a SocketLink cutting 8 KiB packets
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -22,18 +20,19 @@ constexpr size_t kPerIteration = 8 << 20;
 constexpr size_t kChunk = 16 << 10;
 constexpr size_t kPacket = 8 << 10;
 
-void readAll(int fd, size_t total) {
-    std::vector<uint8_t> buffer(64 << 10);
+void readAll(SocketHandle socket, size_t total) {
+    std::vector<char> buffer(64 << 10);
     for (size_t got = 0; got < total;) {
-        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        const long n = platform::ReceiveSome(socket, buffer.data(), buffer.size());
         if (n <= 0) return;
         got += static_cast<size_t>(n);
     }
 }
 
-void writeAll(int fd, const std::vector<uint8_t>& chunk, size_t total) {
+void writeAll(SocketHandle socket, const std::vector<uint8_t>& chunk, size_t total) {
     for (size_t sent = 0; sent < total;) {
-        const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        const long n =
+            platform::SendSome(socket, reinterpret_cast<const char*>(chunk.data()), chunk.size());
         if (n <= 0) return;
         sent += static_cast<size_t>(n);
     }
@@ -48,8 +47,8 @@ void Direct(benchmark::State& state) {
         reader.join();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kPerIteration));
-    ::close(a);
-    ::close(b);
+    closeSocket(a);
+    closeSocket(b);
 }
 
 void LinkSend(benchmark::State& state) {

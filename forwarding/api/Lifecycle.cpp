@@ -1,11 +1,11 @@
 #include "forwarding/api/Lifecycle.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "forwarding/api/ForwardingParts.h"
+#include "forwarding/api/ProcessEnd.h"
 #include "forwarding/api/SealedStatusTable.h"
 #include "forwarding/api/morvexAPI.h"
 #include "forwarding/config/IpDataSources.h"
@@ -88,8 +88,8 @@ void mainStart() {
 }
 
 // A host that exits without morvexStop (or calls exit from a crash handler)
-// must still end promptly: the exit handlers stop what runs before anything
-// is torn down. Registered from the library, so an unload runs it too.
+// must still end promptly: where the system allows it, the stop runs before
+// anything is torn down, and an unload runs it too.
 void stopAtExit() {
     if (libraryState().started) stopLibrary();
 }
@@ -132,12 +132,14 @@ int32_t startLibrary(const char* data) {
     LibraryState& state = libraryState();
     if (!state.stopped && state.startStatus == status::kCodeReady) return status::kCodeReady;
     if (state.stopped || state.started.exchange(true)) return MORVEX_REFUSED;
-    std::atexit(stopAtExit);
+    holdUntilProcessEnds(stopAtExit);
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
     if (stopping()) return state.startStatus;
     diagnostics().start(
-        [](int connection) { serveDiagnosticConnection(connection, diagnostics().startTime()); });
+        [](platform::SocketHandle connection) {
+            serveDiagnosticConnection(connection, diagnostics().startTime());
+        });
     pause(30);
     if (!stopping()) {
         FirewallCheckOptions check;

@@ -1,4 +1,5 @@
-/* Public interface of the forwarding library morvexAPI (libmorvexAPI.so).
+/* Public interface of the forwarding library morvexAPI (libmorvexAPI.so on
+ * Linux, morvexAPI.dll on Windows, whose module definition lists the exports).
  *
  * The host loads the library once per process, optionally installs an alert
  * handler and the two settings, then calls morvexStart once. All functions use
@@ -9,6 +10,7 @@
 
 #include <stdint.h>
 
+/* Defined by the library's ELF build, whose symbols are hidden by default. */
 #if defined(MORVEX_BUILDING_LIBRARY)
 #define MORVEX_API __attribute__((visibility("default")))
 #else

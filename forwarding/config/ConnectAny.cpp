@@ -1,10 +1,5 @@
 #include "forwarding/config/ConnectAny.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -21,13 +16,13 @@ namespace {
 // Shared between the caller and its detached connect threads (the connect lock).
 struct SharedResult {
     std::mutex lock;
-    int fd = -1;
+    SocketHandle socket = kNoSocket;
     bool taken = false;  // the caller returned; later sockets are closed
     int running = 0;     // connect threads not yet finished
 
-    int peek() {
+    bool connected() {
         std::lock_guard guard(lock);
-        return fd;
+        return socket != kNoSocket;
     }
     bool anyRunning() {
         std::lock_guard guard(lock);
@@ -37,15 +32,15 @@ struct SharedResult {
         std::lock_guard guard(lock);
         running += delta;
     }
-    int take() {
+    SocketHandle take() {
         std::lock_guard guard(lock);
         taken = true;
-        return fd;
+        return socket;
     }
-    bool offer(int candidate) {
+    bool offer(SocketHandle candidate) {
         std::lock_guard guard(lock);
-        if (fd >= 0 || taken) return false;
-        fd = candidate;
+        if (socket != kNoSocket || taken) return false;
+        socket = candidate;
         return true;
     }
 };
@@ -75,18 +70,18 @@ std::vector<uint32_t> addressesOf(const std::string& host) {
     return addresses;
 }
 
-void configureSocket(int fd) {
-    setKeepAlive(fd, 5000, 300);
-    setNoDelay(fd, true);
+void configureSocket(SocketHandle socket) {
+    setKeepAlive(socket, 5000, 300);
+    setNoDelay(socket, true);
 }
 
 void tryAddresses(SharedResult& shared, const std::string& host, uint16_t port) {
     for (uint32_t ip : addressesOf(host)) {
-        if (shared.peek() >= 0) return;
-        int fd = connectTcp(ip, port, configureSocket);
-        if (fd < 0) continue;
-        if (shared.offer(fd)) return;
-        closeSocket(fd);
+        if (shared.connected()) return;
+        SocketHandle socket = connectTcp(ip, port, configureSocket);
+        if (socket == kNoSocket) continue;
+        if (shared.offer(socket)) return;
+        closeSocket(socket);
     }
 }
 
@@ -97,23 +92,23 @@ void connectOneHost(std::shared_ptr<SharedResult> shared, std::string host, uint
 
 }  // namespace
 
-int connectAny(const std::string& hostList, uint16_t port, int perBatch, int deadlineMs) {
+SocketHandle connectAny(const std::string& hostList, uint16_t port, int perBatch, int deadlineMs) {
     const auto hosts = splitHosts(hostList);
     const int64_t start = libraryClock();
     auto shared = std::make_shared<SharedResult>();
     size_t next = 0;
     for (;;) {
-        for (int i = 0; i < perBatch && next < hosts.size() && shared->peek() < 0; ++i) {
+        for (int i = 0; i < perBatch && next < hosts.size() && !shared->connected(); ++i) {
             shared->adjustRunning(1);
             std::thread(connectOneHost, shared, hosts[next++], port).detach();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (shared->peek() >= 0) return shared->take();
+            if (shared->connected()) return shared->take();
         }
-        for (int step = 0; step < 10 && shared->peek() < 0 && shared->anyRunning(); ++step)
+        for (int step = 0; step < 10 && !shared->connected() && shared->anyRunning(); ++step)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         // Once every host was tried and every attempt has ended, nothing can arrive.
         const bool exhausted = next >= hosts.size() && !shared->anyRunning();
-        if (shared->peek() >= 0 || libraryClock() - start >= deadlineMs || exhausted)
+        if (shared->connected() || libraryClock() - start >= deadlineMs || exhausted)
             return shared->take();
     }
 }

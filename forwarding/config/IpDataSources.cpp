@@ -1,9 +1,5 @@
 #include "forwarding/config/IpDataSources.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "forwarding/config/ConfigFormat.h"
@@ -33,23 +29,25 @@ std::string localFileOf(const LinkConfig& config, const IpSourceOptions& options
                                        : options.localIpFile;
 }
 
-Result requestAnswer(int fd, int32_t instanceInfoId, std::vector<uint8_t>& answer) {
+Result requestAnswer(SocketHandle socket, int32_t instanceInfoId, std::vector<uint8_t>& answer) {
     uint8_t request[format::kRequestSize];
     writeLe32(request, int32_t(format::kRequestSize - 4));
     request[4] = format::kRequestType;
     request[5] = format::kRequestSubtype;
     writeLe32(request + 6, instanceInfoId);
-    if (::send(fd, request, sizeof request, MSG_NOSIGNAL) != sizeof request)
-        return Result::failure("send error:" + std::to_string(errno), errno);
+    if (!sendAll(socket, request, sizeof request)) {
+        const int error = socketError();
+        return Result::failure("send error:" + std::to_string(error), error);
+    }
     const int64_t deadline = libraryClock() + kAnswerDeadlineMs;
-    receiveUpTo(fd, answer, 4, deadline);
+    receiveUpTo(socket, answer, 4, deadline);
     if (answer.empty()) return Result::failure("对方关闭了连接");
     if (answer.size() < 4)
         return Result::failure("数据小于4字节。size:" + std::to_string(answer.size()));
     const int64_t total = int64_t(readLe32(answer.data())) + 4;
     if (total <= 4 || total > int64_t(format::kAnswerLimit))
         return Result::failure("数据长度不合法。totalSize:" + std::to_string(total));
-    receiveUpTo(fd, answer, static_cast<size_t>(total), deadline);
+    receiveUpTo(socket, answer, static_cast<size_t>(total), deadline);
     if (int64_t(answer.size()) < total)
         return Result::failure(
             "对方未发完成数据就已关闭了连接。totalSize:" + std::to_string(total) +
@@ -67,12 +65,13 @@ Result createIPDataWithServer(const LinkConfig& config, const IpSourceOptions& o
                               IPData& ipData) {
     const uint16_t port =
         options.configServerPort ? options.configServerPort : settings::kConfigServerPort;
-    int fd = connectAny(config.configServerIP, port, kHostsPerBatch, options.connectDeadlineMs);
-    if (fd < 0) return Result::failure("INVALID_SOCKET");
-    setSendReceiveTimeouts(fd, kRequestTimeoutMs);
+    SocketHandle socket =
+        connectAny(config.configServerIP, port, kHostsPerBatch, options.connectDeadlineMs);
+    if (socket == kNoSocket) return Result::failure("INVALID_SOCKET");
+    setSendReceiveTimeouts(socket, kRequestTimeoutMs);
     std::vector<uint8_t> answer;
-    Result received = requestAnswer(fd, config.InstanceInfoID, answer);
-    closeSocket(fd);
+    Result received = requestAnswer(socket, config.InstanceInfoID, answer);
+    closeSocket(socket);
     if (!received.ok) return received;
     // Only an answer that deciphers replaces the fallback file.
     Result loaded = ipData.load(answer.data(), answer.size(), ipDataKey(config));

@@ -1,8 +1,5 @@
 #include "forwarding/diag/DiagnosticService.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <ctime>
 #include <mutex>
@@ -12,6 +9,7 @@
 #include "forwarding/util/Clock.h"
 #include "forwarding/util/Signal.h"
 #include "forwarding/util/SocketOptions.h"
+#include "platform/LocalTime.h"
 
 namespace morvex {
 
@@ -24,22 +22,26 @@ constexpr int32_t kConnectionTimeoutMs = 3000;
 constexpr size_t kReceiveLimit = 100;
 constexpr uint32_t kLoopback = 0x7F000001;
 
-void receiveOnceAndClose(int connection) {
+void receiveOnceAndClose(SocketHandle connection) {
     char ignored[kReceiveLimit];
-    ::recv(connection, ignored, sizeof ignored, 0);
-    ::close(connection);
+    platform::ReceiveSome(connection, ignored, sizeof ignored);
+    closeSocket(connection);
 }
 
 }  // namespace
 
 struct DiagnosticService::Shared {
-    std::mutex lock;  // guards fd against the close from another thread
-    int fd = -1;
+    std::mutex lock;  // guards the socket against the close from another thread
+    SocketHandle socket = kNoSocket;
     bool listening = false;
     bool started = false;
     Signal closing;
 
     void run(uint16_t port, Server server);
+    SocketHandle listener() {
+        std::lock_guard guard(lock);
+        return socket;
+    }
     bool openListener(uint16_t port);
 };
 
@@ -47,15 +49,15 @@ bool DiagnosticService::Shared::openListener(uint16_t port) {
     {
         std::lock_guard guard(lock);
         if (closing.isSet()) return false;
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        setNoDelay(fd, true);
-        setKeepAlive(fd, 5000, 300);
+        socket = newStreamSocket();
+        if (socket == kNoSocket) return false;
+        setNoDelay(socket, true);
+        setKeepAlive(socket, 5000, 300);
     }
-    while (!bindReusable(fd, kLoopback, port))
+    while (!bindReusable(socket, kLoopback, port))
         if (closing.waitFor(kBindRetryMs)) return false;
     std::lock_guard guard(lock);
-    if (closing.isSet() || ::listen(fd, kBacklog) != 0) return false;
+    if (closing.isSet() || ::listen(socket, kBacklog) != 0) return false;
     listening = true;
     return true;
 }
@@ -63,15 +65,15 @@ bool DiagnosticService::Shared::openListener(uint16_t port) {
 void DiagnosticService::Shared::run(uint16_t port, Server server) {
     if (openListener(port)) {
         for (;;) {
-            const int connection = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) break;
+            const SocketHandle connection = acceptConnection(listener());
+            if (connection == kNoSocket) break;
             setSendReceiveTimeouts(connection, kConnectionTimeoutMs);
             server(connection);
         }
     }
     std::lock_guard guard(lock);
     listening = false;
-    closeSocket(fd);
+    closeSocket(socket);
 }
 
 DiagnosticService::DiagnosticService(uint16_t port)
@@ -96,7 +98,7 @@ void DiagnosticService::start(Server server) {
 void DiagnosticService::close() {
     shared_->closing.set();
     std::lock_guard guard(shared_->lock);
-    if (shared_->fd >= 0) ::shutdown(shared_->fd, SHUT_RDWR);  // ends a waiting accept
+    interruptAccept(shared_->socket);
 }
 
 bool DiagnosticService::listening() const {
@@ -106,8 +108,7 @@ bool DiagnosticService::listening() const {
 
 std::string diagnosticTimestamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalCalendarTime(now);
     return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
            std::to_string(local.tm_mday) + " " + std::to_string(local.tm_hour) + ":" +
            std::to_string(local.tm_min) + ":" + std::to_string(local.tm_sec) + " " +

@@ -9,13 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/Socket.h"
+
 namespace morvex {
 
 class DiagnosticService {
 public:
     // Serves one accepted connection and closes it. The default receives once
     // (at most 100 bytes) and closes.
-    using Server = std::function<void(int connection)>;
+    using Server = std::function<void(platform::SocketHandle connection)>;
 
     explicit DiagnosticService(uint16_t port);
     ~DiagnosticService();

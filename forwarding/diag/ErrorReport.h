@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/Socket.h"
+
 namespace morvex {
 
 // The path every report address ends in.
@@ -45,6 +47,6 @@ std::string encryptReport(const std::string& text);
 // Serves one diagnostic connection: receives once (at most 100 bytes); for
 // the access text builds, enciphers and posts the report and answers "OK" or
 // "send Error"; then closes the connection.
-void serveDiagnosticConnection(int connection, const std::string& startTime);
+void serveDiagnosticConnection(platform::SocketHandle connection, const std::string& startTime);
 
 }  // namespace morvex

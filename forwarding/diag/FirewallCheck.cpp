@@ -14,18 +14,14 @@ constexpr int kWaitSteps = 15;
 constexpr int kStepMs = 100;
 }  // namespace
 
-Result firewallFix() {
-    return Result::success();
-}
-
 FirewallCheckOutcome firewallCheck(std::atomic<int32_t>& selfTest,
                                    const FirewallCheckOptions& options) {
     const uint16_t port = options.port ? options.port : diagnosticPort().load();
     selfTest = 0;
     std::thread([&selfTest, port] {
-        int fd = connectTcp(kLoopback, port);
-        selfTest = fd >= 0 ? 1 : 2;
-        closeSocket(fd);
+        SocketHandle socket = connectTcp(kLoopback, port);
+        selfTest = socket != kNoSocket ? 1 : 2;
+        closeSocket(socket);
     }).detach();
     for (int step = 0; step < kWaitSteps && selfTest == 0; ++step)
         std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));

@@ -18,9 +18,9 @@ ClientRegistry::ClientRegistry(SocketEngine& engine, Sender toNode,
                                std::function<void()> onFirstClient)
     : engine_(engine), toNode_(std::move(toNode)), onFirstClient_(std::move(onFirstClient)) {}
 
-void ClientRegistry::accept(int fd, int32_t ruleId, int32_t maxClients) {
+void ClientRegistry::accept(platform::SocketHandle connection, int32_t ruleId, int32_t maxClients) {
     auto link = std::make_unique<ClientLink>(engine_, ruleId, toNode_);
-    link->attachSocket(fd);
+    link->attachSocket(connection);
     link->messageNumber = 0;  // none taken yet
     const auto number = connectionNumbers().take();
     if (!number) return refuse(std::move(link), "连接号资源池中没有可用的连接号，主动关闭");

@@ -30,7 +30,7 @@ public:
     // Builds a client link on an accepted socket of `ruleId`'s listener,
     // refuses it when no id is left or the maximum is exceeded, else
     // registers it and asks the node to open the connection.
-    void accept(int fd, int32_t ruleId, int32_t maxClients);
+    void accept(platform::SocketHandle connection, int32_t ruleId, int32_t maxClients);
     // One message of type 1 or 4 from the node; short messages are ignored.
     void dispatch(const uint8_t* packet, size_t size);
 

@@ -33,13 +33,13 @@ public:
         epollFd_ = wakeFd_ = -1;
     }
 
-    bool watchListener(int fd, uint64_t key) override { return add(fd, EPOLLIN, key); }
+    bool watchListener(platform::SocketHandle fd, uint64_t key) override { return add(fd, EPOLLIN, key); }
 
-    bool watchLink(int fd, uint64_t key) override {
+    bool watchLink(platform::SocketHandle fd, uint64_t key) override {
         return add(fd, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, key);
     }
 
-    void unwatch(int fd) override {
+    void unwatch(platform::SocketHandle fd) override {
         if (epollFd_ >= 0 && fd >= 0) epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
     }
 

@@ -4,12 +4,15 @@
 // reports which watched socket is ready for what. One backend per platform
 // lives in its own file; makeEventBackend picks it.
 //
-// Thread safety: wake() is safe from any thread; everything else is called by
-// the engine under its window lock or on the engine thread.
+// Thread safety: open(), wait() and close() run on the engine thread; wake()
+// is safe from any thread; the watch calls come from any thread under the
+// engine's window lock.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+
+#include "platform/Socket.h"
 
 namespace morvex {
 
@@ -19,24 +22,26 @@ struct Readiness {
     bool readable = false;
     bool writable = false;
     bool hangUp = false;  // the peer closed its side (or the whole connection)
-    bool error = false;   // a pending socket error; the engine asks the socket for it
+    bool error = false;   // a socket error: `errorCode`, or else the socket's pending error
+    int32_t errorCode = 0;  // the error the system reported with the event, if it names one
 };
 
 class EventBackend {
 public:
     virtual ~EventBackend() = default;
 
-    // Creates the wait queue and the wake-up; false when that fails.
+    // Creates the wait queue and the wake-up, on the thread that will wait;
+    // false when that fails.
     virtual bool open() = 0;
     // Releases both; watched sockets are forgotten.
     virtual void close() = 0;
     // A listening socket: reported readable while connections wait.
-    virtual bool watchListener(int fd, uint64_t key) = 0;
+    virtual bool watchListener(platform::SocketHandle socket, uint64_t key) = 0;
     // A connected socket: read, write and hang-up readiness, reported when it
     // changes (a link reads and writes until the socket would block).
-    virtual bool watchLink(int fd, uint64_t key) = 0;
+    virtual bool watchLink(platform::SocketHandle socket, uint64_t key) = 0;
     // Stops reporting the socket (it stays open).
-    virtual void unwatch(int fd) = 0;
+    virtual void unwatch(platform::SocketHandle socket) = 0;
     // Waits up to `timeoutMs` (-1: without limit) for readiness or a wake-up;
     // fills at most `capacity` entries and returns how many (0 for a wake-up,
     // a time-out or an interrupted wait).

@@ -1,10 +1,5 @@
 #include "forwarding/net/ListenSever.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "forwarding/util/SocketOptions.h"
 
 namespace morvex {
@@ -14,44 +9,36 @@ namespace {
 constexpr int kBacklog = 3;
 constexpr int64_t kAcceptBackOffMs = 200;
 
-// The connection went before it was taken, or a signal came: take the next.
-bool acceptAgain(int error) {
-    return error == EINTR || error == ECONNABORTED || error == EPROTO;
-}
-
-// Out of descriptors or memory for now: the listener waits and tries again
-// rather than closing (its rule would stay dead until the node resent rules).
-bool acceptLater(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
-}
-
 }  // namespace
 
 ListenSever::ListenSever(SocketEngine& engine, int32_t rule, std::string ip, uint16_t port)
     : ruleId(rule), listenIp(std::move(ip)), listenPort(port), engine_(engine) {}
 
 ListenSever::~ListenSever() {
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    platform::SocketHandle socket = socket_.exchange(kNoSocket);
+    closeSocket(socket);
 }
 
 Result ListenSever::fail(const std::string& what, int error) {
-    int fd = fd_.exchange(-1);
-    closeSocket(fd);
+    platform::SocketHandle socket = socket_.exchange(kNoSocket);
+    closeSocket(socket);
     return Result::failure(what + std::to_string(error), error);
 }
 
 Result ListenSever::startListening() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return Result::failure("create socket error:" + std::to_string(errno), errno);
-    fd_ = fd;
-    setNoDelay(fd, noDelay != 0);
-    if (Result r = setKeepAlive(fd, keepAliveTime, keepAliveInterval); !r.ok)
+    const platform::SocketHandle socket = newStreamSocket();
+    if (socket == kNoSocket) {
+        const int error = socketError();
+        return Result::failure("create socket error:" + std::to_string(error), error);
+    }
+    socket_ = socket;
+    setNoDelay(socket, noDelay != 0);
+    if (Result r = setKeepAlive(socket, keepAliveTime, keepAliveInterval); !r.ok)
         return fail("setKeepAlive WSAIoctl error:", r.code);
     const std::optional<uint32_t> ip = parseDottedAddress(listenIp);
-    if (!ip) return fail("bind error:", EINVAL);
-    if (!bindReusable(fd, *ip, listenPort)) return fail("bind error:", errno);
-    if (::listen(fd, kBacklog) != 0) return fail("listen error:", errno);
+    if (!ip) return fail("bind error:", invalidArgumentError());
+    if (!bindReusable(socket, *ip, listenPort)) return fail("bind error:", socketError());
+    if (::listen(socket, kBacklog) != 0) return fail("listen error:", socketError());
     return Result::success();
 }
 
@@ -61,8 +48,8 @@ bool ListenSever::close() {
         if (closed_) return false;
         closed_ = true;
     }
-    int fd = fd_.exchange(-1);
-    closeSocket(fd);
+    platform::SocketHandle socket = socket_.exchange(kNoSocket);
+    closeSocket(socket);
     return true;
 }
 
@@ -81,15 +68,18 @@ void ListenSever::onListenerEvent(int32_t ev, int32_t error) {
     // Every pending connection is taken: the system signals the listener once
     // for all of them.
     while (!closed_) {
-        const int connection = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection >= 0) {
+        const platform::SocketHandle connection = acceptConnection(socket_);
+        if (connection != kNoSocket) {
             if (onAccept) onAccept(*this, connection);
             continue;
         }
-        const int error = errno;
-        if (error == EAGAIN || error == EWOULDBLOCK) return;
-        if (acceptAgain(error)) continue;
-        if (acceptLater(error)) return backOff();
+        const int error = socketError();
+        if (isWouldBlock(error)) return;
+        // The connection went before it was taken, or a signal came: take the next.
+        if (isTransient(error)) continue;
+        // Out of descriptors or memory for now: the listener waits and tries again
+        // rather than closing (its rule would stay dead until the node resent rules).
+        if (isOutOfResources(error)) return backOff();
         if (onError)
             onError(*this,
                     {CloseKind::kAccept, error, false, "accept error:" + std::to_string(error)});
@@ -101,9 +91,9 @@ void ListenSever::onListenerEvent(int32_t ev, int32_t error) {
 // at once) and resume after the back-off, on the engine thread.
 void ListenSever::backOff() {
     ++backOffs_;
-    engine_.unregisterListener(fd_);
+    engine_.unregisterListener(socket_);
     engine_.runAfter(kAcceptBackOffMs, [this] {
-        if (!closed_) engine_.registerListener(fd_, this);
+        if (!closed_) engine_.registerListener(socket_, this);
     });
 }
 

@@ -21,7 +21,7 @@ public:
     ListenSever(SocketEngine& engine, int32_t ruleId, std::string ip, uint16_t port);
     ~ListenSever() override;
 
-    std::function<void(ListenSever&, int fd)> onAccept;
+    std::function<void(ListenSever&, platform::SocketHandle connection)> onAccept;
     std::function<void(ListenSever&, const CloseEvent&)> onError;  // the owner closes
 
     const int32_t ruleId;
@@ -33,11 +33,11 @@ public:
 
     // Socket, options, bind, listen (backlog 3) and registration. Failure
     // reasons "create socket error:", "setKeepAlive WSAIoctl error:",
-    // "bind error:", "listen error:" with the errno value in `code`.
+    // "bind error:", "listen error:" with the error code in `code`.
     Result startListening();
     bool close();
     void activeClose(const std::string& text);
-    int socket() const { return fd_; }
+    platform::SocketHandle socket() const { return socket_; }
 
     // Accepts every waiting connection. An accept that fails for want of
     // descriptors or memory backs off and listens on; other failures go to onError.
@@ -51,7 +51,7 @@ private:
     SocketEngine& engine_;
     std::mutex closeLock_;
     std::atomic<bool> closed_{false};
-    std::atomic<int> fd_{-1};
+    std::atomic<platform::SocketHandle> socket_{platform::kNoSocket};
     std::atomic<int32_t> backOffs_{0};
 };
 

@@ -66,7 +66,9 @@ Result Listeners::createListener(const wire::ForwardRule& rule) {
         delete listener;
         return r;
     }
-    listener->onAccept = [this](ListenSever& l, int fd) { onAccept_(fd, l.ruleId); };
+    listener->onAccept = [this](ListenSever& l, platform::SocketHandle connection) {
+        onAccept_(connection, l.ruleId);
+    };
     listener->onError = [this](ListenSever& l, const CloseEvent&) { onError(l); };
     listeners_[rule.ruleId] = listener;
     engine_.registerListener(listener->socket(), listener);
@@ -117,8 +119,8 @@ void alertPortConflict(const RulesOutcome& outcome) {
 }
 
 Listeners& listeners() {
-    static Listeners* instance = new Listeners(socketEngine(), [](int fd, int32_t ruleId) {
-        clientRegistry().accept(fd, ruleId, tunables().maxClients());
+    static Listeners* instance = new Listeners(socketEngine(), [](platform::SocketHandle connection, int32_t ruleId) {
+        clientRegistry().accept(connection, ruleId, tunables().maxClients());
     });
     return *instance;
 }

@@ -24,7 +24,7 @@ struct RulesOutcome {
 
 class Listeners {
 public:
-    using AcceptHandler = std::function<void(int fd, int32_t ruleId)>;
+    using AcceptHandler = std::function<void(platform::SocketHandle connection, int32_t ruleId)>;
     Listeners(SocketEngine& engine, AcceptHandler onAccept);
 
     // Replaces the rule set, closes listeners whose rule went or changed and

@@ -1,14 +1,12 @@
 #include "forwarding/net/SocketEngine.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <condition_variable>
 
 #include "forwarding/net/Reclaimer.h"
 #include "forwarding/net/SocketEvents.h"
 #include "forwarding/net/SocketLink.h"
 #include "forwarding/util/Clock.h"
+#include "forwarding/util/SocketOptions.h"
 
 namespace morvex {
 
@@ -23,10 +21,6 @@ uint64_t keyOf(uint64_t kind, uint32_t id) {
     return kind << 32 | id;
 }
 
-void makeNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
 }  // namespace
 
 SocketEngine::~SocketEngine() {
@@ -38,28 +32,32 @@ Result SocketEngine::start() {
     if (stoppedForGood_) return Result::failure("CreateWindow failed");
     if (running_) return Result::success();
     stopMark_ = false;
-    auto backend = makeEventBackend();
-    if (!backend->open()) return Result::failure("CreateWindow failed", errno);
-    {
+    opened_ = std::nullopt;
+    thread_ = std::thread(&SocketEngine::run, this, makeEventBackend());
+    threadId_ = thread_.get_id();
+    std::unique_lock lock(startedLock_);
+    startedSignal_.wait(lock, [this] { return opened_.has_value(); });
+    if (*opened_) return Result::success();
+    lock.unlock();
+    thread_.join();
+    return Result::failure("CreateWindow failed", openError_);
+}
+
+void SocketEngine::run(std::unique_ptr<EventBackend> backend) {
+    const bool opened = backend->open();
+    const int error = opened ? 0 : socketError();
+    if (opened) {
         std::lock_guard lock(windowLock_);
         backend_ = std::move(backend);
+        running_ = true;
     }
-    std::mutex startedLock;
-    std::condition_variable startedSignal;
-    thread_ = std::thread([&] {
-        {
-            // Notified under the lock: start() cannot return (and destroy
-            // these two) before the notification is done.
-            std::lock_guard lock(startedLock);
-            running_ = true;
-            startedSignal.notify_all();
-        }
-        loop();
-    });
-    threadId_ = thread_.get_id();
-    std::unique_lock lock(startedLock);
-    startedSignal.wait(lock, [this] { return running_.load(); });
-    return Result::success();
+    {
+        std::lock_guard lock(startedLock_);
+        openError_ = error;
+        opened_ = opened;
+        startedSignal_.notify_all();
+    }
+    if (opened) loop();
 }
 
 void SocketEngine::stop() {
@@ -152,7 +150,7 @@ void SocketEngine::handleReadiness(const Readiness& ready) {
     SocketLink* link = findLink(static_cast<int32_t>(id));
     if (!link) return;
     if (ready.error) {
-        if (const int32_t error = link->pendingError()) {
+        if (const int32_t error = ready.errorCode ? ready.errorCode : link->pendingError()) {
             dispatch(static_cast<int32_t>(id), 0, packEvent(event::kClose, error));
             return;
         }
@@ -168,7 +166,7 @@ void SocketEngine::dispatch(int32_t message, uint64_t wParam, uint32_t lParam) {
         ListenerTarget* target = nullptr;
         {
             std::lock_guard lock(windowLock_);
-            const auto it = listeners_.find(static_cast<int>(wParam));
+            const auto it = listeners_.find(static_cast<platform::SocketHandle>(wParam));
             if (it != listeners_.end()) target = it->second;
         }
         if (target) target->onListenerEvent(eventOf(lParam), errorOf(lParam));
@@ -184,18 +182,18 @@ SocketLink* SocketEngine::findLink(int32_t messageNumber) const {
     return it == links_.end() ? nullptr : it->second;
 }
 
-bool SocketEngine::registerListener(int fd, ListenerTarget* target) {
+bool SocketEngine::registerListener(platform::SocketHandle socket, ListenerTarget* target) {
     std::lock_guard lock(windowLock_);
     if (!backend_ || stopMark_) return false;
-    listeners_[fd] = target;
-    makeNonBlocking(fd);
-    return backend_->watchListener(fd, keyOf(kListenerKind, static_cast<uint32_t>(fd)));
+    listeners_[socket] = target;
+    setNonBlocking(socket);
+    return backend_->watchListener(socket, keyOf(kListenerKind, static_cast<uint32_t>(socket)));
 }
 
-void SocketEngine::unregisterListener(int fd) {
+void SocketEngine::unregisterListener(platform::SocketHandle socket) {
     std::lock_guard lock(windowLock_);
-    listeners_.erase(fd);
-    if (backend_) backend_->unwatch(fd);
+    listeners_.erase(socket);
+    if (backend_) backend_->unwatch(socket);
 }
 
 bool SocketEngine::registerLink(SocketLink* link) {
@@ -208,10 +206,10 @@ bool SocketEngine::registerLink(SocketLink* link) {
         if (link->closed()) return false;
         if (backend_ && !stopMark_) {
             links_[number] = link;
-            const int fd = link->socket();
-            makeNonBlocking(fd);
-            ok =
-                fd >= 0 && backend_->watchLink(fd, keyOf(kLinkKind, static_cast<uint32_t>(number)));
+            const platform::SocketHandle socket = link->socket();
+            ok = socket != platform::kNoSocket;
+            if (ok) setNonBlocking(socket);
+            ok = ok && backend_->watchLink(socket, keyOf(kLinkKind, static_cast<uint32_t>(number)));
             if (!ok) links_.erase(number);
         }
     }

@@ -12,19 +12,20 @@
 // Reclaimer), since an event may already be on its way to it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "forwarding/net/EventBackend.h"
 #include "forwarding/util/Result.h"
+#include "platform/Socket.h"
 
 namespace morvex {
 
@@ -62,9 +63,9 @@ public:
 
     // Replaces any entry for the socket and asks for its accept events as
     // message 1025. Returns whether that request succeeded.
-    bool registerListener(int fd, ListenerTarget* target);
+    bool registerListener(platform::SocketHandle socket, ListenerTarget* target);
     // Removes the entry and stops the socket's events (the socket stays open).
-    void unregisterListener(int fd);
+    void unregisterListener(platform::SocketHandle socket);
     // Replaces any entry for the link's message number and asks for its read,
     // write and close events. A link closed meanwhile is not registered (its
     // close has unregistered it already); on failure the link's socket is
@@ -92,6 +93,9 @@ private:
         uint64_t wParam;
         uint32_t lParam;
     };
+    // Opens the backend on the engine thread (a backend may need its queue to
+    // belong to the thread that waits), reports the outcome, then loops.
+    void run(std::unique_ptr<EventBackend> backend);
     void loop();
     void handleReadiness(const Readiness& ready);
     void drainPosted();
@@ -103,7 +107,7 @@ private:
     SocketLink* findLink(int32_t messageNumber) const;
 
     mutable std::mutex windowLock_;  // guards both registries and the backend's sockets
-    std::map<int, ListenerTarget*> listeners_;
+    std::map<platform::SocketHandle, ListenerTarget*> listeners_;
     std::map<int32_t, SocketLink*> links_;
     std::unique_ptr<EventBackend> backend_;  // present while the engine runs
 
@@ -116,6 +120,10 @@ private:
     std::atomic<bool> running_{false};
     std::thread thread_;
     std::thread::id threadId_;
+    std::mutex startedLock_;  // guards the outcome of opening the backend
+    std::condition_variable startedSignal_;
+    std::optional<bool> opened_;
+    int openError_ = 0;
     std::mutex lifecycleLock_;
 };
 

@@ -7,7 +7,7 @@
 namespace morvex {
 
 // Events carried in the low half of a socket message's lParam; the error code
-// (an errno value) rides in the high half.
+// (the system's error code) rides in the high half.
 namespace event {
 inline constexpr int32_t kRead = 1;
 inline constexpr int32_t kWrite = 2;
@@ -43,7 +43,7 @@ enum class CloseKind : int32_t {
 
 struct CloseEvent {
     CloseKind kind = CloseKind::kActive;
-    int32_t code = 0;    // errno value, or 0
+    int32_t code = 0;    // the system's error code, or 0
     bool fatal = false;  // true for receive, send and socket-event errors
     std::string text;    // diagnostic reason
 };

@@ -1,10 +1,5 @@
 #include "forwarding/net/SocketLink.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "forwarding/net/SocketEngine.h"
@@ -19,7 +14,12 @@ constexpr int32_t kDefaultKeepAliveTime = 1200000;
 constexpr int32_t kDefaultKeepAliveInterval = 2000;
 
 bool wouldBlock(int error) {
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+    return isWouldBlock(error) || platform::IsInterrupted(error);
+}
+
+void release(std::atomic<platform::SocketHandle>& socket) {
+    platform::SocketHandle held = socket.exchange(platform::kNoSocket);
+    closeSocket(held);
 }
 
 }  // namespace
@@ -31,15 +31,14 @@ SocketLink::SocketLink(SocketEngine& engine, int32_t bufferSize, bool packetMode
       maxPacketLength_(packetMode ? bufferSize - 4 : bufferSize) {}
 
 SocketLink::~SocketLink() {
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    release(socket_);
 }
 
-void SocketLink::attachSocket(int fd) {
-    fd_ = fd;
+void SocketLink::attachSocket(platform::SocketHandle socket) {
+    socket_ = socket;
     sockaddr_in peer{};
     socklen_t size = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
         peerIp_ = dottedAddress(ntohl(peer.sin_addr.s_addr));
         peerPort_ = ntohs(peer.sin_port);
     }
@@ -47,8 +46,8 @@ void SocketLink::attachSocket(int fd) {
 
 Result SocketLink::applyKeepAlive() {
     if (keepAliveTime == 0)
-        return setKeepAlive(fd_, kDefaultKeepAliveTime, kDefaultKeepAliveInterval);
-    return setKeepAlive(fd_, keepAliveTime, keepAliveInterval);
+        return setKeepAlive(socket_, kDefaultKeepAliveTime, kDefaultKeepAliveInterval);
+    return setKeepAlive(socket_, keepAliveTime, keepAliveInterval);
 }
 
 Result SocketLink::connect(const std::string& ip, uint16_t port) {
@@ -56,11 +55,12 @@ Result SocketLink::connect(const std::string& ip, uint16_t port) {
     peerIp_ = ip;
     peerPort_ = port;
     if (Result r = applyKeepAlive(); !r.ok) return r;
-    setNoDelay(fd_, noDelay != 0);
+    setNoDelay(socket_, noDelay != 0);
     const std::optional<uint32_t> address = parseDottedAddress(ip);
-    if (!address) return Result::failure("connect err. lastErr:" + std::to_string(EINVAL), EINVAL);
-    if (!connectTo(fd_, *address, port))
-        return Result::failure("connect err. lastErr:" + std::to_string(errno), errno);
+    const int error = !address ? invalidArgumentError()
+                      : connectTo(socket_, *address, port) ? 0
+                                                           : socketError();
+    if (error != 0) return Result::failure("connect err. lastErr:" + std::to_string(error), error);
     return Result::success();
 }
 
@@ -96,35 +96,44 @@ void SocketLink::read() {
     std::optional<CloseEvent> failure;
     readLocked(failure);
     releaseSocketIfClosed();
-    // A paused link reads nothing, but the peer's close must still end it:
+    // A paused link hands nothing on, but the peer's close must still end it:
     // otherwise it would wait for a resume that may never come.
     if (!failure && peerHungUp_ && readPaused_)
         failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
     if (failure) notifyClose(*failure);
 }
 
+// A paused link still takes what has arrived into its buffer, without handing
+// it on: where the system reports the peer's end only once the data before it
+// has been received (Windows), this is how a paused link sees that end. The
+// buffer bounds what it takes.
 void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
     std::lock_guard lock(readLock_);
-    if (closed_ || readPaused_ || received_ >= bufferSize_) return;  // a full buffer reads nothing
+    if (closed_) return;
     if (!receiveBuffer_) receiveBuffer_.reset(new uint8_t[bufferSize_]);
     const size_t room = static_cast<size_t>(bufferSize_ - received_);
-    const ssize_t got = ::recv(fd_, receiveBuffer_.get() + received_, room, 0);
-    if (got < 0 && wouldBlock(errno)) return;
-    if (got < 0) {
-        failure =
-            CloseEvent{CloseKind::kReceive, errno, true, "recv error:" + std::to_string(errno)};
-        return;
+    long got = 0;
+    if (room > 0) {  // a full buffer reads nothing
+        got = platform::ReceiveSome(
+            socket_, reinterpret_cast<char*>(receiveBuffer_.get() + received_), room);
+        const int error = got < 0 ? socketError() : 0;
+        if (got < 0 && !wouldBlock(error)) {
+            failure =
+                CloseEvent{CloseKind::kReceive, error, true, "recv error:" + std::to_string(error)};
+            return;
+        }
+        if (got == 0) {
+            failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
+            return;
+        }
+        if (got > 0) received_ += static_cast<int32_t>(got);
     }
-    if (got == 0) {
-        failure = CloseEvent{CloseKind::kSocketEvent, 0, false, "FD_CLOSE.0"};
-        return;
-    }
-    received_ += static_cast<int32_t>(got);
+    if (readPaused_ || received_ == 0) return;
     inRead_ = true;  // a handler that closes the link must not free the buffer under us
     deliver(failure);
     inRead_ = false;
     // Edge-triggered readiness: read again while more may be waiting.
-    const bool more = static_cast<size_t>(got) == room || peerHungUp_;
+    const bool more = (got > 0 && static_cast<size_t>(got) == room) || peerHungUp_;
     if (more && !failure && !closed_ && !readPaused_)
         engine_.postLinkEvent(messageNumber, event::kRead, 0);
 }
@@ -178,19 +187,20 @@ void SocketLink::send(const uint8_t* data, size_t size) {
     }
     if (overLimit) {
         // The peer does not read: holding ever more for it would grow without bound.
-        notifyClose({CloseKind::kSend, ENOBUFS, true,
-                     "send error:" + std::to_string(ENOBUFS) + " unsent data over the limit"});
+        const int error = noBuffersError();
+        notifyClose({CloseKind::kSend, error, true,
+                     "send error:" + std::to_string(error) + " unsent data over the limit"});
         return;
     }
     flush();
 }
 
-ssize_t SocketLink::writeSome(const uint8_t* data, size_t size,
-                              std::optional<CloseEvent>& failure) {
-    const ssize_t written = ::send(fd_, data, size, MSG_NOSIGNAL);
-    if (written < 0 && wouldBlock(errno)) return -1;
+long SocketLink::writeSome(const uint8_t* data, size_t size, std::optional<CloseEvent>& failure) {
+    const long written =
+        platform::SendSome(socket_, reinterpret_cast<const char*>(data), size);
+    const int error = written < 0 ? socketError() : 0;
+    if (written < 0 && wouldBlock(error)) return -1;
     if (written <= 0) {
-        const int error = written < 0 ? errno : 0;
         failure = CloseEvent{CloseKind::kSend, error, true, "send error:" + std::to_string(error)};
         return -1;
     }
@@ -207,7 +217,7 @@ void SocketLink::flush() {
         const bool waiting = pending_ > 0 || !overflow_.empty();
         bool blocked = false;
         while (pending_ > 0 && !blocked) {
-            const ssize_t w = writeSome(sendBuffer_.get(), static_cast<size_t>(pending_), failure);
+            const long w = writeSome(sendBuffer_.get(), static_cast<size_t>(pending_), failure);
             if (w < 0) {
                 blocked = true;
                 break;
@@ -218,7 +228,7 @@ void SocketLink::flush() {
         }
         while (!blocked && !overflow_.empty()) {
             Chunk& chunk = overflow_.front();
-            const ssize_t w = writeSome(chunk.bytes.data() + chunk.offset,
+            const long w = writeSome(chunk.bytes.data() + chunk.offset,
                                         chunk.bytes.size() - chunk.offset, failure);
             if (w < 0) break;
             total += w;
@@ -264,7 +274,7 @@ bool SocketLink::closeOnce(bool shutdownFirst) {
 
 void SocketLink::shutdownSocket() {
     std::lock_guard lock(sendLock_);
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    if (socket_ != platform::kNoSocket) shutdownBoth(socket_);
 }
 
 bool SocketLink::releaseSocketIfClosed() {
@@ -272,8 +282,7 @@ bool SocketLink::releaseSocketIfClosed() {
     std::unique_lock reading(readLock_, std::try_to_lock);
     if (!reading || inRead_) return false;
     std::lock_guard lock(sendLock_);
-    const int fd = fd_.exchange(-1);
-    if (fd >= 0) ::close(fd);
+    release(socket_);
     // Nothing reads or writes a closed link again: its memory goes now, not
     // when the reclaimer deletes the object.
     receiveBuffer_.reset();
@@ -295,10 +304,8 @@ void SocketLink::notifyClose(const CloseEvent& event) {
 
 int32_t SocketLink::pendingError() {
     std::lock_guard lock(sendLock_);
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (fd_ < 0 || getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return 0;
-    return error;
+    if (socket_ == platform::kNoSocket) return 0;
+    return platform::PendingSocketError(socket_);
 }
 
 int32_t SocketLink::received() const {

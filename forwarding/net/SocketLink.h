@@ -24,6 +24,7 @@
 #include "forwarding/net/Reclaimer.h"
 #include "forwarding/net/SocketEvents.h"
 #include "forwarding/util/Result.h"
+#include "platform/Socket.h"
 
 namespace morvex {
 
@@ -57,20 +58,20 @@ public:
     size_t maxUnsentBytes = 0;
 
     // Takes over a socket (a fresh one to connect, or an accepted one).
-    void attachSocket(int fd);
-    int socket() const { return fd_; }
+    void attachSocket(platform::SocketHandle socket);
+    platform::SocketHandle socket() const { return socket_; }
     const std::string& peerIp() const { return peerIp_; }
     uint16_t peerPort() const { return peerPort_; }
 
     // Blocking connect, for a thread of its own. Failure reasons:
-    // "setKeepAlive WSAIoctl error:<errno>", "connect err. lastErr:<errno>".
+    // "setKeepAlive WSAIoctl error:<code>", "connect err. lastErr:<code>".
     Result connect(const std::string& ip, uint16_t port);
     Result applyKeepAlive();
 
     // Appends to the send buffer when nothing is queued and all fits, else
     // queues a copy; then writes what the socket takes.
     void send(const uint8_t* data, size_t size);
-    // Lifts the read pause and reads what has arrived meanwhile.
+    // Lifts the read pause and hands on what has arrived meanwhile.
     virtual void resume();
     bool readPaused() const { return readPaused_; }
     void pauseReading() { readPaused_ = true; }
@@ -108,7 +109,7 @@ private:
     void flush();
     // REQUIRES: send lock held. Writes from `data`; returns bytes written,
     // or -1 when the socket would block; sets `failure` on an error.
-    ssize_t writeSome(const uint8_t* data, size_t size, std::optional<CloseEvent>& failure);
+    long writeSome(const uint8_t* data, size_t size, std::optional<CloseEvent>& failure);
     bool closeOnce(bool shutdownFirst);
     void shutdownSocket();
     // Closes the descriptor of a closed link unless a reader holds it.
@@ -120,7 +121,7 @@ private:
     const bool packetMode_;
     const int32_t maxPacketLength_;
 
-    std::atomic<int> fd_{-1};
+    std::atomic<platform::SocketHandle> socket_{platform::kNoSocket};
     std::string peerIp_;
     uint16_t peerPort_ = 0;
     std::atomic<bool> readPaused_{true};

@@ -1,15 +1,25 @@
 #include "forwarding/util/Paths.h"
 
-#include <cstdlib>
+#include <exception>
+
+#include "platform/Environment.h"
+#include "platform/Paths.h"
 
 namespace morvex {
 
 namespace {
 std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
+    return platform::GetEnvironment(name).value_or("");
 }
 }  // namespace
+
+std::string exeFolder() {
+    try {
+        return platform::ExecutableDir().string();
+    } catch (const std::exception&) {
+        return {};  // the system cannot name it: callers treat that as no folder
+    }
+}
 
 std::string appDataFolder() {
     if (auto appData = environment("APPDATA"); !appData.empty()) return appData;

@@ -11,7 +11,7 @@ namespace morvex {
 struct Result {
     bool ok = true;
     std::string reason;  // empty on success; may be empty on failure too
-    int32_t code = 0;    // errno value of the failing socket or file call, or 0
+    int32_t code = 0;    // system error code of the failing socket or file call, or 0
 
     static Result success() { return {}; }
     static Result failure(std::string reason, int32_t code = 0) {

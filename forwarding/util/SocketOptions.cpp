@@ -1,23 +1,12 @@
 #include "forwarding/util/SocketOptions.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "forwarding/util/Clock.h"
 
 namespace morvex {
 
 namespace {
-int wholeSeconds(int32_t ms) {
-    return ms <= 1000 ? 1 : (ms + 999) / 1000;
-}
-
 sockaddr_in ipv4Address(uint32_t ip, uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -25,28 +14,31 @@ sockaddr_in ipv4Address(uint32_t ip, uint16_t port) {
     address.sin_addr.s_addr = htonl(ip);
     return address;
 }
+
+void setIntOption(SocketHandle socket, int level, int name, int value) {
+    ::setsockopt(socket, level, name, reinterpret_cast<const char*>(&value), sizeof value);
+}
 }  // namespace
 
-Result setKeepAlive(int fd, int32_t idleMs, int32_t intervalMs) {
-    const int on = 1;
-    const int idle = wholeSeconds(idleMs);
-    const int interval = wholeSeconds(intervalMs);
-    if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0 ||
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0 ||
-        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) != 0)
-        return Result::failure("setKeepAlive WSAIoctl error:" + std::to_string(errno), errno);
-    return Result::success();
+int socketError() {
+    return platform::LastSocketError();
 }
 
-void setNoDelay(int fd, bool on) {
-    const int value = on ? 1 : 0;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value);
+bool isWouldBlock(int error) {
+    return platform::IsWouldBlock(error);
 }
 
-void setSendReceiveTimeouts(int fd, int32_t ms) {
-    timeval tv{ms / 1000, (ms % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+int noBuffersError() {
+    return platform::kSocketNoBuffers;
+}
+
+void setNoDelay(SocketHandle socket, bool on) {
+    setIntOption(socket, IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
+}
+
+void setSocketBuffers(SocketHandle socket, int32_t bytes) {
+    setIntOption(socket, SOL_SOCKET, SO_SNDBUF, bytes);
+    setIntOption(socket, SOL_SOCKET, SO_RCVBUF, bytes);
 }
 
 std::string dottedAddress(uint32_t ip) {
@@ -55,48 +47,60 @@ std::string dottedAddress(uint32_t ip) {
 }
 
 std::optional<uint32_t> parseDottedAddress(const std::string& text) {
+    platform::InitSockets();
     in_addr address{};
     if (inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
     return ntohl(address.s_addr);
 }
 
-bool bindReusable(int fd, uint32_t ip, uint16_t port) {
-    const int reuse = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+bool bindReusable(SocketHandle socket, uint32_t ip, uint16_t port) {
+    claimAddress(socket);
     const sockaddr_in address = ipv4Address(ip, port);
-    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-bool connectTo(int fd, uint32_t ip, uint16_t port) {
+bool connectTo(SocketHandle socket, uint32_t ip, uint16_t port) {
     const sockaddr_in address = ipv4Address(ip, port);
-    return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    return ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-void receiveUpTo(int fd, std::vector<uint8_t>& answer, size_t want, int64_t deadlineMs) {
+bool sendAll(SocketHandle socket, const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t sent = 0; sent < size;) {
+        const long n = platform::SendSome(socket, bytes + sent, size - sent);
+        if (n < 1) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void receiveUpTo(SocketHandle socket, std::vector<uint8_t>& answer, size_t want,
+                 int64_t deadlineMs) {
     while (answer.size() < want && libraryClock() < deadlineMs) {
-        uint8_t chunk[4096];
-        const ssize_t got = ::recv(fd, chunk, std::min(sizeof chunk, want - answer.size()), 0);
+        char chunk[4096];
+        const long got =
+            platform::ReceiveSome(socket, chunk, std::min(sizeof chunk, want - answer.size()));
         if (got <= 0) return;
         answer.insert(answer.end(), chunk, chunk + got);
     }
 }
 
-int connectTcp(uint32_t ip, uint16_t port, void (*configure)(int fd)) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (configure) configure(fd);
-    if (!connectTo(fd, ip, port)) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
+SocketHandle connectTcp(uint32_t ip, uint16_t port, void (*configure)(SocketHandle socket)) {
+    SocketHandle socket = newStreamSocket();
+    if (socket == kNoSocket) return kNoSocket;
+    if (configure) configure(socket);
+    if (!connectTo(socket, ip, port)) {
+        const int error = socketError();
+        platform::CloseSocket(socket);
+        setSocketError(error);
+        return kNoSocket;
     }
-    return fd;
+    return socket;
 }
 
-void closeSocket(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+void closeSocket(SocketHandle& socket) {
+    if (socket != kNoSocket) platform::CloseSocket(socket);
+    socket = kNoSocket;
 }
 
 }  // namespace morvex

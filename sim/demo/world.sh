@@ -3,8 +3,9 @@
 #
 #   sim/demo/world.sh BUILD_DIR WORLD_DIR
 #
-# Makes WORLD_DIR/{client,site,game}, a packed launcher WORLD_DIR/game/torvane and the
-# options of the stand-in game client it starts (WORLD_DIR/game/standin-options.txt), starts
+# Makes WORLD_DIR/{client,site,game}, a packed launcher WORLD_DIR/game/torvane (torvane.exe
+# for a Windows launcher) and the options of the stand-in game client it starts
+# (WORLD_DIR/game/standin-options.txt), starts
 # the resource site, the login server and the forwarding node (with its configuration
 # server) in the background, writes their process ids to WORLD_DIR/pids and returns once
 # every one of them answers. The caller stops them (see world_stop in this file's
@@ -16,6 +17,10 @@
 #   DEMO_LOGIN   127.0.0.62:7000   login server simulator (second group connects directly)
 #   DEMO_NODE    127.0.0.60        forwarding node (port 300) and configuration server (511)
 #   DEMO_FORWARD 127.0.0.61:7000   where the forwarding library listens for the first group
+# DEMO_LAUNCHER  the launcher program to pack (default BUILD_DIR/launcher/app/torvane); a
+#                Windows launcher (a .exe) is played under Wine, where the stand-in client
+#                finds its files by the Windows names of their paths (drive Z: is /)
+# DEMO_SKIN      the skin to pack (default BUILD_DIR/tools/skin/default)
 # The node and configuration-server ports are the forwarding library's build settings;
 # below 1024 they need root. Without root (or with DEMO_FORWARDING=0) the demo leaves
 # forwarding off and both groups connect directly.
@@ -28,6 +33,8 @@ login_addr=${DEMO_LOGIN:-127.0.0.62:7000}
 node_ip=${DEMO_NODE:-127.0.0.60}
 forward_addr=${DEMO_FORWARD:-127.0.0.61:7000}
 forwarding=${DEMO_FORWARDING:-$([ "$(id -u)" = 0 ] && echo 1 || echo 0)}
+launcher=$(realpath -m "${DEMO_LAUNCHER:-$build/launcher/app/torvane}")
+skin=$(realpath -m "${DEMO_SKIN:-$build/tools/skin/default}")
 mini_password=demo-mini
 site_url="http://$site_addr"
 
@@ -94,6 +101,12 @@ EOF
 iconv -f UTF-8 -t GBK "$world/news.utf8" > "$world/site/news/index.html"
 
 # --- what the stand-in game client asks for once the launcher starts it ------------------
+packed=torvane
+client_path() { printf '%s' "$1"; }
+if [[ $launcher == *.exe ]]; then
+  packed=torvane.exe
+  client_path() { local path=${1//\//\\}; printf 'Z:%s' "$path"; }
+fi
 {
   for i in $(seq 0 29); do echo "image Data\\Hum.wzl $i"; done
   for i in $(seq 29 -1 0); do echo "image Data\\Items.data $i"; done
@@ -101,8 +114,8 @@ iconv -f UTF-8 -t GBK "$world/news.utf8" > "$world/site/news/index.html"
 } > "$world/standin-script.txt"
 cat > "$world/game/standin-options.txt" <<EOF
 # read by the stand-in game client the launcher starts (torvane-gameclient --help)
---reference $world/client
---script $world/standin-script.txt
+--reference $(client_path "$world/client")
+--script $(client_path "$world/standin-script.txt")
 --wait-for-close
 --timeout-s 600
 EOF
@@ -121,8 +134,8 @@ sed -e 's/^Title = .*/Title = 龙城传奇/' \
     -e "s|^NewsPage = .*|NewsPage = $site_url/news/|" \
     "$root/tools/pack/examples/launcher-settings.ini" > "$world/settings.ini"
 "$build/tools/pack/torvane-pack" --settings "$world/settings.ini" \
-    --launcher "$build/launcher/app/torvane" --out "$world/game/torvane" \
-    --skin "$build/tools/skin/default" >/dev/null
+    --launcher "$launcher" --out "$world/game/$packed" \
+    --skin "$skin" >/dev/null
 
 # --- the simulators ----------------------------------------------------------------------
 start() {  # start NAME COMMAND...: in the background, output to logs/NAME.log

@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "LaunchBlockPassword.h"
+#include "platform/ProcessNumber.h"
 #include "platform/process/AtomicFile.h"
 #include "sim/gameclient/LaunchReport.h"
 #include "sim/gameclient/StandInArguments.h"
@@ -14,20 +17,22 @@
 namespace torvane::sim {
 namespace {
 
-constexpr unsigned kLifetimeSeconds = 300;
+constexpr std::chrono::minutes kLifetime(5);
 
 void WriteText(const std::string& file, const std::string& text) {
     platform::WriteFileAtomically(file, text);
     if (isatty(STDOUT_FILENO)) std::cout << text << std::flush;
 }
 
-[[noreturn]] void StayRunning() {
-    alarm(kLifetimeSeconds);
-    for (;;) pause();
+// As a client would, until it is ended from outside; the limit keeps a forgotten one from
+// lingering.
+int StayRunning() {
+    std::this_thread::sleep_for(kLifetime);
+    return 0;
 }
 
 int RunOptions(const TLaunchBlockFields& fields) {
-    const std::string summaryFile = "standin-" + std::to_string(getpid()) + ".txt";
+    const std::string summaryFile = "standin-" + std::to_string(platform::ProcessNumber()) + ".txt";
     try {
         std::vector<std::string> arguments{"--game", std::filesystem::current_path().string()};
         for (std::string& word : ReadOptionsFile(kStandInOptionsFile))
@@ -61,10 +66,10 @@ int RunLaunchedClient(std::string_view blockText, std::string_view programName) 
     } catch (const std::exception& error) {
         report["error"] = error.what();
     }
-    WriteText(LaunchReportFileName(getpid()), ReportText(report));
+    WriteText(LaunchReportFileName(platform::ProcessNumber()), ReportText(report));
     if (report.count("error")) return 2;
     if (fields.MiniMode && std::filesystem::exists(kStandInOptionsFile)) return RunOptions(fields);
-    StayRunning();
+    return StayRunning();
 }
 
 }  // namespace torvane::sim

@@ -1,12 +1,5 @@
 #include "sim/gameclient/StandInClient.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -18,6 +11,7 @@
 #include "common/GameFolderNames.h"
 #include "launcher/microclient/MiniResFrameReader.h"
 #include "platform/CodePage.h"
+#include "platform/Socket.h"
 #include "sim/gameclient/LibraryCheck.h"
 
 namespace torvane::sim {
@@ -28,24 +22,28 @@ using Clock = std::chrono::steady_clock;
 
 class TConnection {
 public:
-    TConnection(const std::string& host, std::uint16_t port)
-        : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    TConnection(const std::string& host, std::uint16_t port) {
+        platform::InitSockets();
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
-        if (fd_ < 0 || ::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1 ||
-            ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1)
+            socket_ = platform::ConnectWaiting(address, kReadWaitMs);
+        if (socket_ == platform::kNoSocket)
             throw std::runtime_error("cannot connect to " + host + ":" + std::to_string(port));
         int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
+                     sizeof on);
     }
-    ~TConnection() { ::close(fd_); }
+    ~TConnection() { platform::CloseSocket(socket_); }
+    TConnection(const TConnection&) = delete;
+    TConnection& operator=(const TConnection&) = delete;
 
     // False once the service has closed the connection.
     bool Send(const TMiniResRequest& request) {
         const std::string frame = EncodeMiniResFrame(request);
         for (std::size_t sent = 0; sent < frame.size();) {
-            const ssize_t n = ::send(fd_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+            const long n = platform::SendSome(socket_, frame.data() + sent, frame.size() - sent);
             if (n <= 0) return false;
             sent += static_cast<std::size_t>(n);
         }
@@ -54,10 +52,12 @@ public:
 
     // Waits up to `wait` for notices; false once the service has closed the connection.
     bool Receive(std::chrono::milliseconds wait, std::vector<TMiniResNotice>& notices) {
-        pollfd polled{fd_, POLLIN, 0};
-        if (::poll(&polled, 1, static_cast<int>(wait.count())) <= 0) return true;
+        platform::PollEntry polled{};
+        polled.fd = socket_;
+        polled.events = POLLIN;
+        if (platform::PollSockets(&polled, 1, static_cast<int>(wait.count())) <= 0) return true;
         char buffer[64 * 1024];
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        const long n = platform::ReceiveSome(socket_, buffer, sizeof buffer);
         if (n <= 0) return false;
         reader_.Append(std::string_view(buffer, static_cast<std::size_t>(n)));
         for (std::string message; reader_.Next(message);)
@@ -66,7 +66,9 @@ public:
     }
 
 private:
-    int fd_;
+    // Reads follow a poll that saw data; the limit only guards against a peer that stalls.
+    static constexpr int kReadWaitMs = 10000;
+    platform::SocketHandle socket_ = platform::kNoSocket;
     TMiniResFrameReader reader_;
 };
 

@@ -62,13 +62,8 @@ TEST(EndToEnd, StartUpListForwardingAccountGameLaunchAndClose) {
     LauncherState().GameDir = game.string() + "/";  // what the game-folder search settles on
     test::ClientReaper reaper;
 
-    TuClientApp app;
-    test::RecordingPrompts prompts;
-    auto services = std::make_unique<TLauncherServices>(
-        app, TLauncherServices::TOptions{game / "torvane", &prompts});
-    services->resManager.m_wListenPort = 0;  // any free port; the launch block names it
-    TMainFormBindings bindings = app.Bindings();
-    services->Bind(bindings);
+    test::ServicedLauncher launcher(game / "torvane");
+    auto& [app, prompts, services, bindings] = launcher;
 
     // The start-up check fetches the list: two groups, the first server forwarded.
     app.Open();

@@ -1,4 +1,4 @@
-// Test support: what a player does with a launcher whose services run in the test process
+// Test support: a launcher whose services run in the test process, what a player does with it
 // (choose a server, register an account) and what the test waits for afterwards (files the
 // started client writes, its end). For the end-to-end tests on loopback.
 #pragma once
@@ -11,12 +11,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "launcher/app/ClientApp.h"
+#include "launcher/app/LauncherServices.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/serverlist/ServerItems.h"
+#include "tests/account_dialogs/DialogTestSupport.h"
 #include "tests/usocket/EventLoopWait.h"
 
 namespace torvane::test {
@@ -50,6 +53,23 @@ struct ClientReaper {
         }
         LauncherState().ClientProcesses.clear();
     }
+};
+
+// The controller with the services the start-up assembles around it, for the packed launcher
+// `program`, without a window: the account prompts are recorded, and the micro-client service
+// listens on any free port (the launch block names it). Reset `services` to close them.
+struct ServicedLauncher {
+    explicit ServicedLauncher(const std::filesystem::path& program)
+        : services(std::make_unique<TLauncherServices>(
+              app, TLauncherServices::TOptions{program, &prompts})) {
+        services->resManager.m_wListenPort = 0;
+        bindings = app.Bindings();
+        services->Bind(bindings);
+    }
+    TuClientApp app;
+    RecordingPrompts prompts;
+    std::unique_ptr<TLauncherServices> services;
+    TMainFormBindings bindings;
 };
 
 // A click on the server's node in the skin's server tree.

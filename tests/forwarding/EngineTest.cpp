@@ -19,12 +19,12 @@ struct CountingListener : ListenerTarget {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::pair<int32_t, int32_t>> events;
-    int fd = -1;
+    SocketHandle fd = kNoSocket;
     std::thread::id thread;
 
     void onListenerEvent(int32_t ev, int32_t error) override {
-        const int accepted = ::accept(fd, nullptr, nullptr);
-        if (accepted >= 0) ::close(accepted);
+        SocketHandle accepted = acceptConnection(fd);
+        closeSocket(accepted);
         std::lock_guard lock(mutex);
         thread = std::this_thread::get_id();
         events.emplace_back(ev, error);
@@ -40,9 +40,9 @@ TEST(SocketEngine, ListenerAcceptEventsArriveOnTheEngineThread) {
     listener.fd = loopbackListener(port, 3);
     ASSERT_TRUE(engine.registerListener(listener.fd, &listener));
     for (int i = 0; i < 2; ++i) {
-        int client = connectTcp(0x7F000001, port);
-        ASSERT_GE(client, 0);
-        ::close(client);
+        SocketHandle client = connectTcp(0x7F000001, port);
+        ASSERT_NE(client, kNoSocket);
+        closeSocket(client);
     }
     std::unique_lock lock(listener.mutex);
     ASSERT_TRUE(listener.changed.wait_for(lock, std::chrono::seconds(10),
@@ -51,7 +51,7 @@ TEST(SocketEngine, ListenerAcceptEventsArriveOnTheEngineThread) {
     EXPECT_NE(listener.thread, std::this_thread::get_id());
     lock.unlock();
     engine.stop();
-    ::close(listener.fd);
+    closeSocket(listener.fd);
 }
 
 TEST(SocketEngine, StopForgetsRegistrationsAndEndsTheThread) {
@@ -70,7 +70,7 @@ TEST(SocketEngine, StopForgetsRegistrationsAndEndsTheThread) {
     EXPECT_FALSE(h.engine.registerListener(listener.fd, &listener));
     h.peerSend({'x'});
     EXPECT_TRUE(h.packetsSeen().empty());
-    ::close(listener.fd);
+    closeSocket(listener.fd);
 }
 
 TEST(SocketEngine, RegisteringALinkWithoutARunningEngineClosesIt) {
@@ -80,7 +80,7 @@ TEST(SocketEngine, RegisteringALinkWithoutARunningEngineClosesIt) {
     link.attachSocket(mine);
     EXPECT_FALSE(engine.registerLink(&link));
     EXPECT_TRUE(link.closed());
-    ::close(theirs);
+    closeSocket(theirs);
 }
 
 TEST(SocketEngine, EventsForUnknownNumbersAreDropped) {

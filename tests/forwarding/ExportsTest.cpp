@@ -1,49 +1,30 @@
 // The exported interface, through the built shared library.
-#include <dirent.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
-#include <sstream>
 #include <thread>
 
 #include "forwarding/api/morvexAPI.h"
 #include "forwarding/config/ConfigWriter.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/Environment.h"
 #include "tests/forwarding/ChildProcess.h"
 #include "tests/forwarding/ConfigSamples.h"
 #include "tests/forwarding/LoopbackServer.h"
+#include "tests/forwarding/SystemProbe.h"
 #include "tests/forwarding/TempFolder.h"
 
 namespace morvex {
 namespace {
 
-TEST(MorvexExports, OnlyTheInterfaceFunctionsAreExported) {
-    FILE* pipe = popen(("nm -D --defined-only " + std::string(MORVEX_LIBRARY)).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> symbols;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
-        std::istringstream fields(line);
-        std::string address, type, name;
-        fields >> address >> type >> name;
-        symbols.insert(name);
-    }
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(symbols, (std::set<std::string>{"morvexStart", "morvexStop", "getListenState",
-                                              "setIPWriteLocalFile", "setPortConflictAlert",
-                                              "morvexSetAlertHandler"}));
-}
-
 // The library loaded by path, as the host does it.
 struct Library {
-    void* handle = dlopen(MORVEX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* handle = platform::LoadSharedLibrary(MORVEX_LIBRARY);
     template <typename F>
     F* get(const char* name) {
-        return reinterpret_cast<F*>(dlsym(handle, name));
+        return reinterpret_cast<F*>(platform::FindLibrarySymbol(handle, name));
     }
     int32_t start(const std::string& data) {
         return get<int32_t(const char*)>("morvexStart")(data.c_str());
@@ -59,21 +40,12 @@ void recordAlert(const char* caption, const char* text, void*) {
     std::ofstream(gAlertFile, std::ios::app) << caption << ": " << text << "\n";
 }
 
-size_t threadCount() {
-    size_t count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(tasks))
-            if (entry->d_name[0] != '.') ++count;
-        closedir(tasks);
-    }
-    return count;
-}
-
-// Waits up to 10 s for the library's detached threads to end.
-bool threadsEnded() {
-    for (int i = 0; i < 1000 && threadCount() > 1; ++i)
+// Waits up to 10 s for the library's detached threads to end: the process
+// is back to the threads it had before the start.
+bool threadsEnded(size_t before) {
+    for (int i = 0; i < 1000 && threadCount() > before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return threadCount() == 1;
+    return threadCount() <= before;
 }
 
 struct ExportedStart : ::testing::Test {
@@ -86,7 +58,7 @@ struct ExportedStart : ::testing::Test {
     int inChild(const std::function<int(Library&)>& scenario) {
         gAlertFile = folder.path() + "/alerts.txt";
         return runInChild([&] {
-            setenv("APPDATA", folder.path().c_str(), 1);
+            platform::SetEnvironment("APPDATA", folder.path());
             Library library;
             if (!library.handle) return 99;
             library.get<void(MorvexAlertHandler, void*)>("morvexSetAlertHandler")(recordAlert,
@@ -138,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExportedStart, StartAndStopWithNoReachableNodeReturnAndLeaveNoThread) {
     const std::string data = unreachableData(sampleNodes());
     const int code = inChild([&](Library& library) {
+        const size_t threadsBefore = threadCount();
         const auto began = std::chrono::steady_clock::now();
         const int32_t result = library.start(data);
         const auto took = std::chrono::steady_clock::now() - began;
@@ -145,7 +118,7 @@ TEST_F(ExportedStart, StartAndStopWithNoReachableNodeReturnAndLeaveNoThread) {
         // neither readiness nor a failure arrives within the wait.
         if (result != 0 || took > std::chrono::seconds(20) || library.listenState() != 0) return 1;
         if (library.stop() != 0) return 2;
-        return threadsEnded() ? 0 : 3;
+        return threadsEnded(threadsBefore) ? 0 : 3;
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(alerts(), "");

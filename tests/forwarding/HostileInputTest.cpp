@@ -94,7 +94,7 @@ TEST(MorvexHostileInput, PacketFramingStaysInsideItsBufferOnRandomStreams) {
             h.peerSend({stream.begin() + at, stream.begin() + std::min(at + piece, stream.size())});
             at += piece;
         }
-        ::shutdown(h.peer, SHUT_WR);
+        ::shutdown(h.peer, kStopSending);
         ASSERT_TRUE(h.waitFor([&] { return !h.closes.empty(); }));
         for (const auto& p : h.packetsSeen()) {
             ASSERT_GE(p.size(), 5u);

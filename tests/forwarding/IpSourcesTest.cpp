@@ -21,9 +21,9 @@ std::vector<IPDataEntry> serverNodes() {
 class ConfigServer {
 public:
     explicit ConfigServer(std::vector<uint8_t> answer)
-        : answer_(std::move(answer)), server_([this](int fd) {
-              request_ = receiveExactly(fd, 10);
-              sendAll(fd, answer_);
+        : answer_(std::move(answer)), server_([this](SocketHandle connection) {
+              request_ = receiveExactly(connection, 10);
+              sendAll(connection, answer_);
           }) {}
     uint16_t port() const { return server_.port(); }
     const std::vector<uint8_t>& request() const { return request_; }
@@ -128,15 +128,15 @@ TEST_F(IpSources, LocalFilePathLiesUnderTheApplicationDataFolder) {
 
 TEST(ConnectAny, ReturnsTheHostThatAnswersAmongRefusingOnes) {
     std::atomic<int> accepted{0};
-    LoopbackServer server([&](int) { ++accepted; });
-    const int fd = connectAny("127.0.0.2,127.0.0.3,127.0.0.1", server.port(), 8, 4000);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    LoopbackServer server([&](SocketHandle) { ++accepted; });
+    SocketHandle socket = connectAny("127.0.0.2,127.0.0.3,127.0.0.1", server.port(), 8, 4000);
+    ASSERT_NE(socket, kNoSocket);
+    closeSocket(socket);
 }
 
 TEST(ConnectAny, GivesUpWhenEveryHostRefuses) {
-    EXPECT_EQ(connectAny("127.0.0.1,127.0.0.2", LoopbackServer::unusedPort(), 8, 4000), -1);
-    EXPECT_EQ(connectAny("", 1, 8, 4000), -1);
+    EXPECT_EQ(connectAny("127.0.0.1,127.0.0.2", LoopbackServer::unusedPort(), 8, 4000), kNoSocket);
+    EXPECT_EQ(connectAny("", 1, 8, 4000), kNoSocket);
 }
 
 }  // namespace

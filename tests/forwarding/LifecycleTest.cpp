@@ -120,18 +120,18 @@ TEST(DiagnosticService, ClosesEachConnectionAndGoesOnAccepting) {
     service.start();
     ASSERT_TRUE(eventually([&] { return service.listening(); }));
     for (const char* text : {"", "anything"}) {
-        int fd = connectTcp(0x7F000001, port);
-        ASSERT_GE(fd, 0);
+        SocketHandle fd = connectTcp(0x7F000001, port);
+        ASSERT_NE(fd, kNoSocket);
         if (*text)
-            ::send(fd, text, strlen(text), MSG_NOSIGNAL);
+            sendAll(fd, text, strlen(text));
         else
-            ::shutdown(fd, SHUT_WR);  // the self-test sends nothing and leaves
+            ::shutdown(fd, kStopSending);  // the self-test sends nothing and leaves
         EXPECT_TRUE(receiveExactly(fd, 1).empty()) << text;  // closed by the service
         closeSocket(fd);
     }
     service.close();
     EXPECT_TRUE(eventually([&] { return !service.listening(); }));
-    EXPECT_EQ(connectTcp(0x7F000001, port), -1);
+    EXPECT_EQ(connectTcp(0x7F000001, port), kNoSocket);
 }
 
 TEST(DiagnosticService, ASecondInstanceRetriesItsBindUntilThePortIsFree) {

@@ -3,11 +3,6 @@
 // collected for the test. The test drives the other end (`peer`) directly.
 #pragma once
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -23,17 +18,12 @@
 namespace morvex {
 
 // A connected pair of loopback TCP sockets.
-inline std::pair<int, int> loopbackPair() {
+inline std::pair<SocketHandle, SocketHandle> loopbackPair() {
     uint16_t port = 0;
-    const int listener = loopbackListener(port, 1);
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(0x7F000001);
-    ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    const int server = ::accept(listener, nullptr, nullptr);
-    ::close(listener);
+    SocketHandle listener = loopbackListener(port, 1);
+    const SocketHandle client = connectTcp(0x7F000001, port);
+    const SocketHandle server = acceptConnection(listener);
+    closeSocket(listener);
     return {client, server};
 }
 
@@ -60,7 +50,7 @@ public:
     }
     ~LinkHarness() {
         engine.stop();
-        if (peer >= 0) ::close(peer);
+        closeSocket(peer);
     }
 
     void registerAndResume() {
@@ -81,12 +71,12 @@ public:
     }
 
     void peerSend(const std::vector<uint8_t>& bytes) {
-        ::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        sendAll(peer, bytes.data(), bytes.size());
     }
 
     SocketEngine engine;
     std::unique_ptr<SocketLink> link;
-    int peer = -1;
+    SocketHandle peer = kNoSocket;
 
     std::mutex mutex;
     std::condition_variable changed;

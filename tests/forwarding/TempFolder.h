@@ -1,21 +1,26 @@
-// Test helpers: a temporary folder removed at the end of the scope, and an
-// environment variable restored at the end of the scope.
+// Test helpers: a temporary folder removed at the end of the scope (the same
+// folder in a scenario's child process), and an environment variable
+// restored at the end of the scope.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/Environment.h"
+#include "tests/forwarding/ChildProcess.h"
 
 namespace morvex {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvex-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+    TempFolder() : path_((std::filesystem::temp_directory_path() / scratchName()).string()) {
+        std::filesystem::create_directories(path_);
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     const std::string& path() const { return path_; }
 
 private:
@@ -24,13 +29,13 @@ private:
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+    ScopedEnvironment(const char* name, const std::string& value)
+        : name_(name), old_(platform::GetEnvironment(name)) {
         set(value);
     }
-    ~ScopedEnvironment() { old_ ? set(*old_) : unset(); }
-    void set(const std::string& value) { setenv(name_, value.c_str(), 1); }
-    void unset() { unsetenv(name_); }
+    ~ScopedEnvironment() { platform::SetEnvironment(name_, old_); }
+    void set(const std::string& value) { platform::SetEnvironment(name_, value); }
+    void unset() { platform::SetEnvironment(name_, std::nullopt); }
 
 private:
     const char* name_;

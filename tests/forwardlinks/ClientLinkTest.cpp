@@ -17,7 +17,7 @@ using namespace wire;
 
 struct ClientLinkStream : ::testing::Test {
     SocketEngine engine;
-    int peer = -1;
+    SocketHandle peer = kNoSocket;
     std::unique_ptr<ClientLink> link;
     std::mutex lock;
     std::vector<Bytes> toNode;
@@ -40,7 +40,7 @@ struct ClientLinkStream : ::testing::Test {
     }
     void TearDown() override {
         engine.stop();
-        ::close(peer);
+        closeSocket(peer);
     }
     void fromNode(int32_t number, const std::string& payload) {
         const Bytes p =
@@ -150,8 +150,10 @@ TEST_F(ClientLinkStream, AcknowledgesEveryFifthDeliveredPacket) {
 // link's queue stays within one window.
 TEST_F(ClientLinkStream, AcknowledgesOnlyWhatReachedTheLocalProgram) {
     const int receiveRoom = 65536, sendRoom = 16384;  // small, so the local socket fills soon
-    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &receiveRoom, sizeof receiveRoom);
-    setsockopt(link->socket(), SOL_SOCKET, SO_SNDBUF, &sendRoom, sizeof sendRoom);
+    setsockopt(peer, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveRoom),
+               sizeof receiveRoom);
+    setsockopt(link->socket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&sendRoom),
+               sizeof sendRoom);
     link->openResult(true);
     const std::string block(8000, 'n');
     int32_t number = 0;
@@ -163,7 +165,7 @@ TEST_F(ClientLinkStream, AcknowledgesOnlyWhatReachedTheLocalProgram) {
     ASSERT_GT(link->unsentBytes(), 0u) << "the local socket never filled";
     const int32_t delivered = link->deliveredSeq();
     ASSERT_LT(delivered, number);
-    ::send(peer, "q", 1, MSG_NOSIGNAL);  // local data carries the acknowledgement field
+    sendAll(peer, "q", 1);  // local data carries the acknowledgement field
     Bytes carrier;
     for (int i = 0; i < 1000 && carrier.empty(); ++i) {
         for (const Bytes& m : sent()) {
@@ -182,7 +184,7 @@ TEST_F(ClientLinkStream, AcknowledgesOnlyWhatReachedTheLocalProgram) {
     std::vector<uint8_t> sink(1 << 16);
     const size_t expected = size_t(number) * block.size();
     for (size_t got = 0; got < expected;) {
-        const ssize_t n = ::recv(peer, sink.data(), sink.size(), 0);
+        const long n = platform::ReceiveSome(peer, reinterpret_cast<char*>(sink.data()), sink.size());
         ASSERT_GT(n, 0);
         got += size_t(n);
     }

@@ -5,8 +5,6 @@
 // run in a forked child (the library's state is process-wide).
 #pragma once
 
-#include <dirent.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +20,7 @@
 #include "sim/forwardnode/NodeSimulator.h"
 #include "tests/forwarding/ConfigSamples.h"
 #include "tests/forwarding/LoopbackServer.h"
+#include "tests/forwarding/SystemProbe.h"
 #include "tests/forwardlinks/EchoServer.h"
 
 namespace morvex {
@@ -88,16 +87,6 @@ struct ForwardingScene {
 
     int connectToListener() const { return connectTcp(0x7F000001, listenPort); }
 };
-
-inline size_t threadCount() {
-    size_t count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(tasks))
-            if (entry->d_name[0] != '.') ++count;
-        closedir(tasks);
-    }
-    return count;
-}
 
 // Waits up to 10 s for every thread but the caller to end.
 inline bool onlyThisThreadLeft() {

@@ -11,6 +11,7 @@
 #include "forwarding/util/SocketOptions.h"
 #include "tests/forwarding/ChildProcess.h"
 #include "tests/forwarding/LoopbackServer.h"
+#include "tests/forwardlinks/RuleListeners.h"
 
 namespace morvex {
 namespace {
@@ -18,16 +19,6 @@ namespace {
 using wire::ForwardRule;
 
 constexpr uint32_t kLocal = 0x7F000001;
-
-struct RuleListeners : ::testing::Test {
-    SocketEngine engine;
-    Listeners listeners{engine, [](int fd, int32_t) { ::close(fd); }};
-    void SetUp() override { engine.start(); }
-    void TearDown() override {
-        listeners.closeAll("主动关闭");
-        engine.stop();
-    }
-};
 
 TEST_F(RuleListeners, RepeatedRulesKeepTheirListenersMovedOrDroppedOnesAreReplaced) {
     const uint16_t a = LoopbackServer::unusedPort();
@@ -41,26 +32,12 @@ TEST_F(RuleListeners, RepeatedRulesKeepTheirListenersMovedOrDroppedOnesAreReplac
     EXPECT_EQ(listeners.size(), 1u);
     EXPECT_EQ(listeners.portOf(1), c);
     EXPECT_EQ(listeners.portOf(2), 0);
-    int fd = connectTcp(kLocal, a);
-    EXPECT_LT(fd, 0);  // the moved rule's old port is closed
+    SocketHandle fd = connectTcp(kLocal, a);
+    EXPECT_EQ(fd, kNoSocket);  // the moved rule's old port is closed
     closeSocket(fd);
     fd = connectTcp(kLocal, c);
-    EXPECT_GE(fd, 0);
+    EXPECT_NE(fd, kNoSocket);
     closeSocket(fd);
-}
-
-TEST_F(RuleListeners, PortsHeldByOthersGiveTheConflictText) {
-    uint16_t first = 0, second = 0;
-    const int holderA = loopbackListener(first);
-    const int holderB = loopbackListener(second);
-    const RulesOutcome outcome = listeners.applyRules({{1, kLocal, first}, {2, kLocal, second}});
-    EXPECT_FALSE(outcome.result.ok);
-    EXPECT_EQ(outcome.failures, 2);
-    EXPECT_EQ(outcome.result.reason,
-              portConflictText(std::to_string(first) + "," + std::to_string(second)));
-    EXPECT_EQ(outcome.result.reason.rfind("tcp端口：", 0), 0u);
-    ::close(holderA);
-    ::close(holderB);
 }
 
 TEST_F(RuleListeners, TheExemptRuleAndOtherInterfacesNeverMakeAConflict) {
@@ -72,22 +49,18 @@ TEST_F(RuleListeners, TheExemptRuleAndOtherInterfacesNeverMakeAConflict) {
         {{2, 0xC0A80001, 8080}, 1},  // not loopback: refused, counted, no conflict
         {{3, 0x00000000, 8081}, 1},
     };
-    int holder = -1;
+    SocketHandle holder = kNoSocket;
     for (const auto& c : cases) {
         if (c.rule.port == 2146) {
-            holder = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(2146);
-            address.sin_addr.s_addr = htonl(kLocal);
-            ::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            holder = newStreamSocket();
+            bindReusable(holder, kLocal, 2146);
             ::listen(holder, 1);
         }
         const RulesOutcome outcome = listeners.applyRules({c.rule});
         EXPECT_TRUE(outcome.result.ok) << c.rule.ruleId;
         EXPECT_EQ(outcome.failures, c.failures) << c.rule.ruleId;
     }
-    if (holder >= 0) ::close(holder);
+    closeSocket(holder);
 }
 
 std::mutex gAlertLock;

@@ -37,13 +37,8 @@ TEST(GuideTrial, ListRegisterStartMicroClientAndClose) {
     LauncherState().GameDir = game.string() + "/";
     test::ClientReaper reaper;
 
-    TuClientApp app;
-    test::RecordingPrompts prompts;
-    auto services = std::make_unique<TLauncherServices>(
-        app, TLauncherServices::TOptions{game / "MyLauncher", &prompts});
-    services->resManager.m_wListenPort = 0;  // any free port; the launch block names it
-    TMainFormBindings bindings = app.Bindings();
-    services->Bind(bindings);
+    test::ServicedLauncher launcher(game / "MyLauncher");
+    auto& [app, prompts, services, bindings] = launcher;
 
     // List: the guide's two servers, the embedded file and the updated file in the folder.
     app.Open();

@@ -33,7 +33,7 @@ std::vector<std::string> FilesBelow(const std::filesystem::path& dir) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
         if (entry.is_regular_file())
-            files.push_back(std::filesystem::relative(entry.path(), dir).string());
+            files.push_back(std::filesystem::relative(entry.path(), dir).generic_string());
     std::sort(files.begin(), files.end());
     return files;
 }
