@@ -1,13 +1,12 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
 # Not yet part of the Windows build: the launcher program with its windows, the game launch
-# and the tests that drive windows, and the forwarding library's tests and benchmarks (until
-# they pass under Wine). Operator tools and simulators (the forwarding node too) are Linux programs
-# taken from the native build, so their own tests run there; the stand-in game client and the
-# chores' script tests are still Linux-only.
+# and the tests that drive windows. Operator tools and simulators (the forwarding node too) are
+# Linux programs taken from the native build, so their own tests run there; the stand-in game
+# client and the chores' script tests are still Linux-only.
 set(TORVANE_SKIPPED_DIRECTORIES
     launcher/app
-    sim/forwardnode bench/forwarding2
+    sim/forwardnode
     tools/demo
     tests/app tests/e2e tests/ui tests/account_dialogs tests/serverlist_wiring tests/settings
     tests/launch bench/app

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <psapi.h>
 #include <tlhelp32.h>
 
 namespace morvex {
@@ -30,6 +31,13 @@ size_t threadCount() {
         if (entry.th32OwnerProcessID == self) ++count;
     CloseHandle(snapshot);
     return count;
+}
+
+long residentKiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<long>(counters.WorkingSetSize / 1024);
 }
 
 }  // namespace morvex
