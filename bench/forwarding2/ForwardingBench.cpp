@@ -37,7 +37,8 @@ bool pump(SocketHandle fd, size_t total) {
     std::thread writer([&] {
         for (size_t sent = 0; sent < total;) {
             const size_t part = std::min(chunk.size(), total - sent);
-            const long n = platform::SendSome(fd, reinterpret_cast<const char*>(chunk.data()), part);
+            const long n =
+                platform::SendSome(fd, reinterpret_cast<const char*>(chunk.data()), part);
             if (n <= 0) return;
             sent += size_t(n);
         }
@@ -49,8 +50,7 @@ bool pump(SocketHandle fd, size_t total) {
         const long n =
             platform::ReceiveSome(fd, reinterpret_cast<char*>(buffer.data()), buffer.size());
         if (n <= 0) break;
-        for (long i = 0; i < n; ++i)
-            intact &= buffer[i] == chunk[(got + size_t(i)) % chunk.size()];
+        for (long i = 0; i < n; ++i) intact &= buffer[i] == chunk[(got + size_t(i)) % chunk.size()];
         got += size_t(n);
     }
     writer.join();
@@ -146,7 +146,7 @@ void ConcurrentOneStalled(benchmark::State& state) {
         std::thread writer([stalled, &taken] {
             const std::vector<uint8_t> chunk(64 << 10, 's');
             while (taken < kStalledTotal) {
-                        const long n = platform::SendSome(
+                const long n = platform::SendSome(
                     stalled, reinterpret_cast<const char*>(chunk.data()), chunk.size());
                 if (n <= 0) return;
                 taken += size_t(n);

@@ -145,9 +145,12 @@ private:
         const int error = WSAGETSELECTERROR(message.lParam);
         // A reset arrives as a close notice with its code; the socket itself
         // holds no pending error then.
-        ready = {found->second.key,   (events & (FD_READ | FD_ACCEPT)) != 0,
-                 (events & FD_WRITE) != 0, (events & FD_CLOSE) != 0,
-                 error != 0,          error};
+        ready = {found->second.key,
+                 (events & (FD_READ | FD_ACCEPT)) != 0,
+                 (events & FD_WRITE) != 0,
+                 (events & FD_CLOSE) != 0,
+                 error != 0,
+                 error};
         return true;
     }
 

@@ -1,9 +1,8 @@
 #include "tests/forwarding/SystemProbe.h"
 
-#include <windows.h>
-
 #include <psapi.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 namespace morvex {
 
