@@ -132,8 +132,10 @@ void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
     inRead_ = true;  // a handler that closes the link must not free the buffer under us
     deliver(failure);
     inRead_ = false;
-    // Edge-triggered readiness: read again while more may be waiting.
-    const bool more = (got > 0 && static_cast<size_t>(got) == room) || peerHungUp_;
+    // Edge-triggered readiness: read again while more may be waiting, which
+    // it may whenever the buffer had no room left for all of it (a full
+    // buffer taken while paused included).
+    const bool more = room == 0 || (got > 0 && static_cast<size_t>(got) == room) || peerHungUp_;
     if (more && !failure && !closed_ && !readPaused_)
         engine_.postLinkEvent(messageNumber, event::kRead, 0);
 }

@@ -30,14 +30,6 @@ constexpr UINT kSocketMessages = 0xC000 - WM_APP;  // the range the application 
 constexpr wchar_t kWindowClass[] = L"abcsfsdfsdssw";
 constexpr wchar_t kWindowTitle[] = L"ftdfsdfsdfdss";
 
-HINSTANCE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
-
 class WindowBackend final : public EventBackend {
 public:
     ~WindowBackend() override { close(); }
@@ -45,7 +37,9 @@ public:
     bool open() override {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = thisModule();
+        // Registered for the process's executable: the library stays loaded for
+        // good once started, so no class outlives the code of its procedure.
+        windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kWindowClass;
         // A second engine in the same process finds the class registered already.
         if (!RegisterClassW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)

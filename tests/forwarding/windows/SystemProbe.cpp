@@ -1,8 +1,10 @@
 #include "tests/forwarding/SystemProbe.h"
 
+#include <windows.h>
+
+// After windows.h, on which they build.
 #include <psapi.h>
 #include <tlhelp32.h>
-#include <windows.h>
 
 namespace morvex {
 
