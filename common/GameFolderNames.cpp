@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/StoredSpelling.h"
 
 namespace torvane {
 namespace fs = std::filesystem;
@@ -31,13 +32,15 @@ bool HasForbiddenByte(std::string_view name) {
     return name.find('\0') != std::string_view::npos || name.find(':') != std::string_view::npos;
 }
 
-// The entry of folder named element ignoring ASCII case; the exact spelling wins, and of
-// several others the smallest, so the choice does not depend on the directory's order.
+// The entry of folder named element ignoring ASCII case, as the folder spells it: the one the
+// file system opens for element wins, and of several others the smallest, so the choice
+// does not depend on the directory's order.
 std::optional<fs::path> MatchInFolder(const fs::path& folder, std::string_view element) {
-    std::error_code error;
-    const fs::path exact = folder / fs::path(std::string(element));
-    if (fs::exists(fs::symlink_status(exact, error))) return exact;
+    if (std::optional<fs::path> stored =
+            platform::StoredSpelling(folder, fs::path(std::string(element))))
+        return folder / *stored;
     std::optional<fs::path> best;
+    std::error_code error;
     fs::directory_iterator it(folder, error), end;
     for (; !error && it != end; it.increment(error)) {
         const fs::path candidate = it->path().filename();
@@ -61,10 +64,11 @@ fs::path ResolveElements(const fs::path& gameDir, std::string_view relative) {
     return path;
 }
 
+// Keeps a leading pair, which opens a network name on Windows ("//server/share").
 std::string CollapseDelimiters(std::string_view text) {
     std::string result;
     for (char c : text) {
-        if (c == '/' && !result.empty() && result.back() == '/') continue;
+        if (c == '/' && result.size() > 1 && result.back() == '/') continue;
         result += c;
     }
     return result;
@@ -219,10 +223,22 @@ std::string ResolveGameFolder(std::string_view homeDir, std::string_view resourc
     // Leading delimiters name the game folder itself ("\" is its root).
     relative.erase(0, relative.find_first_not_of('/'));
     const std::string home = WithTrailingDelimiter(homeDir);
-    if (relative.empty()) return CollapseDelimiters(home);
+    if (relative.empty()) return NativeFolderText(CollapseDelimiters(home));
     if (!StaysInGameFolder(relative))
         throw EUnsafePath("folder \"" + std::string(folder) + "\" leaves the game folder");
-    return CollapseDelimiters(WithTrailingDelimiter(ResolveElements(home, relative).string()));
+    return NativeFolderText(
+        CollapseDelimiters(ToSlashes(ResolveElements(home, relative).string())));
+}
+
+std::string NativePathText(std::string_view path) {
+    return fs::path(path).make_preferred().string();
+}
+
+std::string NativeFolderText(std::string_view folder) {
+    std::string text = NativePathText(folder);
+    constexpr char kDelimiter = static_cast<char>(fs::path::preferred_separator);
+    if (!text.empty() && text.back() != kDelimiter) text += kDelimiter;
+    return text;
 }
 
 std::string CodePageName(std::string_view utf8Name) {

@@ -77,11 +77,17 @@ std::optional<std::filesystem::path> GameFilePath(const std::filesystem::path& g
 // Throws EUnsafePath.
 std::filesystem::path ResourceFolder(const std::filesystem::path& gameDir,
                                      std::string_view resourceDir);
-// The folder of an update item or an embedded-file record, ending in "/": a leading "$"
-// stands for resourceDir, a leading ".\" is dropped, the rest is relative to homeDir and
-// resolved like GameFilePath. Throws EUnsafePath.
+// The folder of an update item or an embedded-file record as NativeFolderText writes it: a
+// leading "$" stands for resourceDir, a leading ".\" is dropped, the rest is relative to
+// homeDir and resolved like GameFilePath. Throws EUnsafePath.
 std::string ResolveGameFolder(std::string_view homeDir, std::string_view resourceDir,
                               std::string_view folder);
+
+// A path as the system writes it, for scripts, logs, the game client and name tables: every
+// "/" a "\" on Windows, unchanged on Linux.
+std::string NativePathText(std::string_view path);
+// NativePathText(folder) ending in the system's delimiter ("" stays empty).
+std::string NativeFolderText(std::string_view folder);
 
 // ---- Names on the wire
 

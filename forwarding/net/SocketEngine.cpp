@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forwarding/net/Reclaimer.h"
 #include "forwarding/net/SocketEvents.h"
 #include "forwarding/net/SocketLink.h"
 #include "forwarding/util/Clock.h"
@@ -85,6 +86,10 @@ void SocketEngine::loop() {
     Readiness ready[kBatch];
     while (!stopMark_) {
         const int count = backend_->wait(ready, kBatch, nextTimeout());
+        // A handler may retire the very link it serves (a refused login ends the library from
+        // inside a read) and go on using it until it returns: what is retired while events are
+        // handled stays until they are done, also when a stop empties the reclaimer at once.
+        Reclaimer::Hold handling(reclaimer());
         for (int i = 0; i < count && !stopMark_; ++i) handleReadiness(ready[i]);
         drainPosted();
         runDueTimers();

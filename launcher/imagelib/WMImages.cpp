@@ -6,9 +6,9 @@
 #include <span>
 #include <thread>
 
+#include "common/GameFolderNames.h"
 #include "launcher/imagelib/ImageCodec.h"
 #include "launcher/imagelib/ImageLibManager.h"
-#include "common/GameFolderNames.h"
 #include "launcher/imagelib/PixelRows.h"
 #include "launcher/imagelib/StreamIO.h"
 #include "launcher/imagelib/WilRecords.h"
@@ -19,12 +19,13 @@ namespace {
 std::atomic<std::int64_t> g_MemSize{0};
 std::atomic<std::thread::id> g_DecodingThread{};
 
+// A leading pair stays: it opens a network name on Windows.
 std::string ReduceDoubledDelimiters(const std::string& value) {
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
         const bool delimiter = c == '/' || c == '\\';
-        if (delimiter && !out.empty() && out.back() == c) continue;
+        if (delimiter && out.size() > 1 && out.back() == c) continue;
         out.push_back(c);
     }
     return out;
@@ -93,7 +94,7 @@ std::int32_t TWMImages::GetIndex(int index) const {
 }
 
 void TWMImages::SetFileName(const std::string& Value) {
-    FFileName = ReduceDoubledDelimiters(Value);
+    FFileName = ReduceDoubledDelimiters(NativePathText(Value));
     TWMImageLibManager::Instance().Register(UpperCaseAscii(FFileName), this);
 }
 

@@ -19,7 +19,7 @@ void CollectFiles(TUpdateTool& tool, const std::string& home, TSelfUpdateScript&
         return;
     }
     for (const std::string& source : script.Sources)
-        script.Targets.push_back(home + source.substr(tool.ExtractPath().size()));
+        script.Targets.push_back(NativePathText(home + source.substr(tool.ExtractPath().size())));
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ bool TUpdateFlow::UpdateMySelf() {
         TLogger::AddLog(DecodeProtectedText(protected_text::kSelfUpdateFailedLog) + error.what());
     }
     if (!tool) return false;
-    const std::string home = WithTrailingDelimiter(FState.GameDir);
+    const std::string home = NativeFolderText(FState.GameDir);
     tool->HomePath = home;
     tool->OnProgress = [this](TUpdateItem&, std::int64_t allSize, std::int64_t position) {
         FHost.SetCurrentBars(allSize, position);

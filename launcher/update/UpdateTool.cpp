@@ -18,11 +18,10 @@ namespace {
 void GiveInstalledMode(const fs::path& source, const fs::path& target) {
     std::error_code missing;
     const fs::file_status old = fs::status(target, missing);
-    const fs::perms mode = fs::is_regular_file(old) ? old.permissions()
-                                                     : fs::perms::owner_read |
-                                                           fs::perms::owner_write |
-                                                           fs::perms::group_read |
-                                                           fs::perms::others_read;
+    const fs::perms mode = fs::is_regular_file(old)
+                               ? old.permissions()
+                               : fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read;
     fs::permissions(source, mode);
 }
 
@@ -112,8 +111,7 @@ bool TUpdateTool::DownloadMatchesCode() {
 bool TUpdateTool::Unpack() {
     if (FUnpacked) return FUnpackOpened;
     FUnpacked = true;
-    std::string folder =
-        WithTrailingDelimiter(platform::UserTempDir().string()) + NewGuidText() + "/";
+    std::string folder = NativeFolderText((platform::UserTempDir() / NewGuidText()).string());
     try {
         std::optional<std::vector<std::string>> files = ExtractArchive(FTempFileName, folder);
         if (!files) return false;
@@ -152,10 +150,11 @@ void TUpdateTool::Setup() {
 void TUpdateTool::ExtractFiles(std::vector<std::string>& list) {
     if (FUpdateItem.Zip) {
         if (!Unpack()) return;
-        for (const std::string& name : FFileList) list.push_back(FExtractPath + name);
+        for (const std::string& name : FFileList)
+            list.push_back(NativePathText(FExtractPath + name));
         return;
     }
-    FExtractPath = WithTrailingDelimiter(FTempFileName.parent_path().string());
+    FExtractPath = NativeFolderText(FTempFileName.parent_path().string());
     list.push_back(FTempFileName.string());
 }
 

@@ -171,6 +171,29 @@ TEST(Reclaimer, AfterTheStopEverythingGoesOnceTheLastHoldIsReleased) {
     EXPECT_EQ(reclaimer.pending(), 0u);
 }
 
+// A handler that retires what it serves while the library stops (a refused login does so from
+// inside a read) may go on using it until it returns: the stopped reclaimer, which otherwise
+// empties itself at once, waits for the handler.
+TEST(SocketEngine, WhatAHandlerRetiresOutlivesTheHandlerAfterTheStop) {
+    static std::atomic<int> deleted{0};
+    static Signal stop;
+    reclaimer().startThread(stop, 10);
+    SocketEngine engine;
+    ASSERT_TRUE(engine.start().ok);
+    std::atomic<int> deletedDuringTheHandler{-1};
+    engine.runAfter(0, [&] {
+        reclaimer().retire(std::make_unique<Tracked>(deleted), "ChannelLink");
+        stop.set();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        deletedDuringTheHandler = deleted.load();
+    });
+    for (int i = 0; i < 1000 && (deleted == 0 || deletedDuringTheHandler < 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(deletedDuringTheHandler, 0);
+    EXPECT_EQ(deleted, 1);
+    engine.stop();
+}
+
 // Timed tasks run on the engine thread in the order they fall due, and the
 // thread goes on serving posted messages while one waits.
 TEST(SocketEngine, RunsTimedTasksOnItsThreadInDueOrder) {

@@ -4,6 +4,7 @@
 
 #include "common/GameFolderNames.h"
 #include "common/Guid.h"
+#include "tests/platform/EntryNames.h"
 
 namespace torvane {
 namespace {
@@ -14,6 +15,16 @@ class GameFolder : public ::testing::Test {
 protected:
     GameFolder() { fs::create_directories(game); }
     ~GameFolder() override { fs::remove_all(game); }
+    // The game folder followed by the elements of relative ("/" between them; a trailing "/"
+    // adds the system's delimiter), as the system writes such a path.
+    fs::path Below(std::string_view relative) const {
+        fs::path path = game;
+        std::size_t start = 0;
+        for (std::size_t end; (end = relative.find('/', start)) != std::string_view::npos;
+             start = end + 1)
+            path /= relative.substr(start, end - start);
+        return path / relative.substr(start);
+    }
     fs::path game = fs::temp_directory_path() / ("torvane-names-" + NewGuidText());
 };
 
@@ -47,29 +58,45 @@ TEST_F(GameFolder, NamesStayInsideTheGameFolder) {
     EXPECT_FALSE(GameFilePath(game, std::string("a\0b", 3)));
 }
 
+// On a disk that ignores letter case (Windows) "wav" is the folder "Wav" again; on one that
+// keeps it (Linux) it is a second folder, and the name written exactly wins.
 TEST_F(GameFolder, ElementsTakeTheSpellingFoundOnDisk) {
     fs::create_directories(game / "Data" / "sub");
     fs::create_directories(game / "map");
     fs::create_directories(game / "Wav");
-    fs::create_directories(game / "wav");  // both spellings: the exact one wins
+    fs::create_directories(game / "wav");
+    const bool twoWavs = test::EntryNames(game).count("wav") == 1;
     struct Case {
         const char* name;
-        const char* expected;
+        const char* expected;  // elements below the game folder, split by "/"
     } cases[] = {
         {"data\\x.wzl", "Data/x.wzl"},
         {"DATA/SUB/Y.wzl", "Data/sub/Y.wzl"},
         {"Map\\0.map", "map/0.map"},
-        {"wav\\a.wav", "wav/a.wav"},
+        {"wav\\a.wav", twoWavs ? "wav/a.wav" : "Wav/a.wav"},
         {"Wav\\a.wav", "Wav/a.wav"},
         {"WAV\\a.wav", "Wav/a.wav"},  // of two other spellings, the smaller
         {"New\\Data\\x", "New/Data/x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(GameFilePath(game, c.name), game / c.expected) << c.name;
-    EXPECT_EQ(ResolveGameFolder(game.string(), "data", "$Sound"), (game / "Data/Sound/").string());
-    EXPECT_EQ(ResolveGameFolder(game.string(), "", ".\\DATA\\SUB"), (game / "Data/sub/").string());
-    EXPECT_EQ(ResourceFolder(game, "DATA\\"), game / "Data");
+    for (const auto& c : cases) {
+        const auto path = GameFilePath(game, c.name);
+        ASSERT_TRUE(path) << c.name;
+        EXPECT_EQ(path->string(), Below(c.expected).string()) << c.name;
+    }
+    // Folder texts are written the system's way and end in its delimiter.
+    EXPECT_EQ(ResolveGameFolder(game.string(), "data", "$Sound"), Below("Data/Sound/").string());
+    EXPECT_EQ(ResolveGameFolder(game.string(), "", ".\\DATA\\SUB"), Below("Data/sub/").string());
+    EXPECT_EQ(ResourceFolder(game, "DATA\\").string(), Below("Data").string());
     EXPECT_EQ(ResourceFolder(game, ""), game);
     EXPECT_THROW(ResourceFolder(game, "..\\up"), EUnsafePath);
+}
+
+TEST(GameNames, NativeTextsUseTheSystemsDelimiter) {
+    const std::string delimiter{static_cast<char>(fs::path::preferred_separator)};
+    EXPECT_EQ(NativePathText("a/b\\c"), (fs::path("a") / "b\\c").string());
+    EXPECT_EQ(NativeFolderText("a/b"), (fs::path("a") / "b" / "").string());
+    EXPECT_EQ(NativeFolderText("a" + delimiter), "a" + delimiter);
+    EXPECT_EQ(NativeFolderText(""), "");
 }
 
 TEST(GameNames, KeysIgnoreLetterCaseAndDelimiterKind) {

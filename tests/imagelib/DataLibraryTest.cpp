@@ -13,6 +13,7 @@
 #include "launcher/imagelib/WMPackageImages.h"
 #include "launcher/imagelib/WzlMerge.h"
 #include "tests/imagelib/ImageLibTestSupport.h"
+#include "tests/platform/SystemPath.h"
 #include "tools/mklib/LibraryWriter.h"
 
 namespace torvane {
@@ -138,7 +139,7 @@ TEST(WMImagesTest, BaseChecksRaiseTheirTexts) {
         library.Initialize();
         FAIL();
     } catch (const TImageLibError& error) {
-        EXPECT_STREQ(error.what(), "File not found:/nonexistent/lib.wzl");
+        EXPECT_EQ(error.what(), "File not found:" + test::SystemPath("/nonexistent/lib.wzl"));
     }
     TWMPackageImages onDemand(nullptr);
     onDemand.SetFileName("/nonexistent/lib.data");

@@ -335,6 +335,9 @@ TEST_F(MiniResService, TheThirtyThirdClientTakesPartInNoLock) {
 }
 
 TEST_F(MiniResService, ClosingNoticeReachesEveryClientAndShutdownMergesWhatIsParked) {
+    // The clock stands still, so the refresh lock cannot run out on a slow machine before
+    // the second part arrives and is parked.
+    testClock = true;
     Start({.AllKinds = false});
     auto& slow = Connect(false);
     auto& other = Connect(false);

@@ -2,7 +2,10 @@
 // names and exact command lines.
 #include <gtest/gtest.h>
 #include <windows.h>
+// <windows.h> makes FindResource a name of FindResourceW; the platform lookup keeps its own.
+#undef FindResource
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/Environment.h"
 #include "platform/Paths.h"
+#include "platform/Resources.h"
 #include "platform/process/ChildProcess.h"
 #include "tests/platform/TempDirEnvironment.h"
 
@@ -36,15 +40,41 @@ TEST(WindowsResources, AreRcdataResourcesOfTheProgram) {
               static_cast<DWORD>(fs::file_size(SAMPLE_RESOURCE_PATH)));
 }
 
+// The system's own lookup finds each file under the name the launcher uses, and the platform
+// lookup hands out those very bytes.
+TEST(WindowsResources, LauncherNamesAreFoundByTheSystem) {
+    for (const char* name : {"Config", "APIDLL", "FILTERDAT", "SOUNDFILE"}) {
+        HRSRC found = FindResourceW(nullptr, Wide(name).c_str(), MAKEINTRESOURCEW(10));
+        ASSERT_NE(found, nullptr) << name;
+        const auto* bytes =
+            static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
+        const std::string text(reinterpret_cast<const char*>(bytes),
+                               SizeofResource(nullptr, found));
+        EXPECT_EQ(text, std::string("the resource ") + name);
+        const auto viaPlatform = platform::FindResource(name);
+        ASSERT_TRUE(viaPlatform) << name;
+        EXPECT_EQ(viaPlatform->data(), bytes) << name;
+        EXPECT_EQ(viaPlatform->size(), text.size()) << name;
+    }
+}
+
 TEST(WindowsCodePage, IsTheSystemAnsiCodePage936) {
     EXPECT_EQ(GetACP(), 936u);  // the test environment is a Chinese Windows
     EXPECT_EQ(platform::AnsiCodePage(), "GBK");
-    // "中文" in the system's own conversion and in ours.
-    char ansi[8] = {};
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, L"中文", 2, ansi, sizeof ansi, nullptr, nullptr);
-    EXPECT_EQ(platform::Utf8ToAnsi("中文"), std::string(ansi, static_cast<std::size_t>(length)));
-    EXPECT_EQ(platform::AnsiToUtf16(std::string(ansi, static_cast<std::size_t>(length))), u"中文");
+    // "中文传奇" in code page 936, in the system's own conversion and in ours.
+    const std::string gbk = "\xD6\xD0\xCE\xC4\xB4\xAB\xC6\xE6";
+    const std::wstring wide = L"\u4E2D\u6587\u4F20\u5947";
+    char ansi[16] = {};
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           ansi, sizeof ansi, nullptr, nullptr);
+    EXPECT_EQ(std::string(ansi, static_cast<std::size_t>(std::max(length, 0))), gbk);
+    wchar_t back[8] = {};
+    const int backLength =
+        MultiByteToWideChar(CP_ACP, 0, gbk.data(), static_cast<int>(gbk.size()), back, 8);
+    EXPECT_EQ(std::wstring(back, static_cast<std::size_t>(std::max(backLength, 0))), wide);
+    EXPECT_EQ(platform::Utf8ToAnsi("中文传奇"), gbk);
+    EXPECT_EQ(platform::AnsiToUtf8(gbk), "中文传奇");
+    EXPECT_EQ(platform::AnsiToUtf16(gbk), u"中文传奇");
 }
 
 TEST_F(TempDirEnvironment, ChineseFileNamesReachTheFileSystem) {
@@ -56,6 +86,8 @@ TEST_F(TempDirEnvironment, ChineseFileNamesReachTheFileSystem) {
     FindClose(search);
     EXPECT_EQ(std::wstring(found.cFileName), Wide(name));
     EXPECT_EQ((dir_ / name).filename().string(), name);
+    EXPECT_EQ(fs::directory_iterator(dir_)->path().filename().string(), name);
+    EXPECT_EQ(ReadAll(dir_ / name), "x");
 }
 
 TEST_F(TempDirEnvironment, ProcessGetsEveryWordOfItsCommandLineExactly) {

@@ -43,7 +43,7 @@ TEST(Resources, EmptyFileIsFoundAndEmpty) {
 }
 
 TEST(Resources, UnknownNameIsNotFound) {
-    EXPECT_FALSE(platform::FindResource("APIDLL").has_value());
+    EXPECT_FALSE(platform::FindResource("DXDLL32").has_value());
     EXPECT_FALSE(platform::FindResource("").has_value());
 }
 

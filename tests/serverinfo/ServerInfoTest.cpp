@@ -263,8 +263,12 @@ TEST(SecurityFiles, SaveToFileEnciphersTheCompressedListAndReplacesTheFile) {
     std::ofstream(path) << std::string(10000, 'x');
     files.SaveToFile(path);
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> cipher{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::uint8_t> cipher;
+    {
+        // Closed before the file is removed: Windows keeps an open file.
+        std::ifstream in(path, std::ios::binary);
+        cipher.assign(std::istreambuf_iterator<char>(in), {});
+    }
     std::vector<std::uint8_t> compressed = CompressSecurityFilesXml(files);
     EXPECT_EQ(cipher.size(), compressed.size() + 8);
     std::vector<std::uint8_t> plain =

@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Socket.h"
 #include "tests/chores/TempFolder.h"
+#include "tests/platform/EntryNames.h"
 #include "tests/serverlist_retrieval/RetrievalTestSupport.h"
 #include "tests/serverlist_retrieval/TestSite.h"
 #include "tests/usocket/EventLoopWait.h"
@@ -372,7 +373,7 @@ TEST_F(ServerListRetrieval, ItemFilesGoToTheDataFolderAsTheInstallationSpellsIt)
     EXPECT_TRUE(Retrieval(test::MakeConfig(MainUrl(), BackupUrl())).CheckServerInfo());
     EXPECT_EQ(test::ReadFile(game.path() / "Data" / "ItemDescList.txt"), "items");
     EXPECT_EQ(test::ReadFile(game.path() / "Data" / "lsDefaultItemFilter.txt"), "filter");
-    EXPECT_FALSE(std::filesystem::exists(dataDir));
+    EXPECT_EQ(test::EntryNames(game.path()).count("data"), 0u);
 }
 
 // The player closes the launcher while the list is fetched from a host that never answers:

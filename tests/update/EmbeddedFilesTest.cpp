@@ -8,6 +8,7 @@
 #include "launcher/update/EmbeddedFileRecord.h"
 #include "launcher/update/EmbeddedFiles.h"
 #include "tests/chores/TempFolder.h"
+#include "tests/platform/EntryNames.h"
 #include "tests/update/Fixtures.h"
 #include "tools/pack/EmbeddedFileList.h"
 
@@ -81,7 +82,9 @@ TEST_F(EmbeddedFilesTest, FoldersAndFilesTakeTheInstallationsSpelling) {
     Release(Block({{"$Sound", "a.wav", "new", false, true}, {"DATA\\Map", "m.map", "map"}}));
     EXPECT_EQ(ReadFile(game / "data" / "sound" / "A.WAV"), "new");
     EXPECT_EQ(ReadFile(game / "data" / "Map" / "m.map"), "map");
-    EXPECT_FALSE(std::filesystem::exists(game / "Data"));
+    EXPECT_EQ(test::EntryNames(game.path()), std::set<std::string>{"data"});
+    EXPECT_EQ(test::EntryNames(game / "data"), (std::set<std::string>{"Map", "sound"}));
+    EXPECT_EQ(test::EntryNames(game / "data" / "sound"), std::set<std::string>{"A.WAV"});
 }
 
 TEST_F(EmbeddedFilesTest, ReleasedZipUnpacksIntoItsFolder) {

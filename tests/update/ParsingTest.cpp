@@ -4,6 +4,7 @@
 #include "common/GameFolderNames.h"
 #include "launcher/update/AlbumUpdateTool.h"
 #include "launcher/update/HttpUpdateTool.h"
+#include "tests/platform/SystemPath.h"
 #include "tests/update/Fixtures.h"
 
 namespace torvane {
@@ -25,7 +26,8 @@ TEST(GamePathsTest, TargetFoldersUnderTheGameFolder) {
         {".", "/game/"},
     };
     for (const FolderCase& c : cases)
-        EXPECT_EQ(ResolveGameFolder("/game", "Data", c.Path), c.Expected) << c.Path;
+        EXPECT_EQ(ResolveGameFolder("/game", "Data", c.Path), test::SystemPath(c.Expected))
+            << c.Path;
 }
 
 TEST(GamePathsTest, FoldersThatClimbOutAreRefused) {

@@ -144,13 +144,14 @@ TEST_F(SelfUpdateTest, PlainLauncherIsCheckedAndHandedToTheScript) {
     ASSERT_EQ(scripts.size(), 1u);
     const TSelfUpdateScript& script = scripts[0];
     EXPECT_EQ(script.OldExe, launcherPath.string());
-    EXPECT_EQ(script.OldCopy, Home() + "launcher");
-    EXPECT_EQ(script.NewExe, Home() + "new.exe");
-    EXPECT_EQ(script.Targets, (std::vector<std::string>{Home() + "new.exe"}));
+    // The script names every file the way the system writes paths.
+    EXPECT_EQ(script.OldCopy, (game / "launcher").string());
+    EXPECT_EQ(script.NewExe, (game / "new.exe").string());
+    EXPECT_EQ(script.Targets, (std::vector<std::string>{(game / "new.exe").string()}));
     ASSERT_EQ(script.Sources.size(), 1u);
     EXPECT_EQ(ReadFile(script.Sources[0]), "new launcher");
     // The extraction folder is the temporary folder itself, so no "rm -rf" line.
-    EXPECT_EQ(script.ExtractFolder, tmp.path().string() + "/");
+    EXPECT_EQ(script.ExtractFolder, (tmp / "").string());
     for (const std::string& line : SelfUpdateScriptLines(script))
         EXPECT_EQ(line.find("rm -rf"), std::string::npos);
     EXPECT_EQ(host.calls.back(), "terminate");
@@ -163,9 +164,11 @@ TEST_F(SelfUpdateTest, ArchivedLauncherMovesEveryFile) {
     EXPECT_TRUE(TUpdateFlow(host, state).UpdateMySelf());
     ASSERT_EQ(scripts.size(), 1u);
     const TSelfUpdateScript& script = scripts[0];
-    EXPECT_EQ(script.Targets, (std::vector<std::string>{Home() + "new.exe", Home() + "res/x.dat"}));
-    EXPECT_EQ(script.Sources, (std::vector<std::string>{script.ExtractFolder + "new.exe",
-                                                        script.ExtractFolder + "res/x.dat"}));
+    EXPECT_EQ(script.Targets, (std::vector<std::string>{(game / "new.exe").string(),
+                                                        (game / "res" / "x.dat").string()}));
+    const std::filesystem::path extracted = script.ExtractFolder;
+    EXPECT_EQ(script.Sources, (std::vector<std::string>{(extracted / "new.exe").string(),
+                                                        (extracted / "res" / "x.dat").string()}));
     EXPECT_EQ(ReadFile(script.Sources[1]), "x");
     std::filesystem::remove_all(script.ExtractFolder);
 }

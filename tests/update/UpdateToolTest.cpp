@@ -1,6 +1,8 @@
 // The HTTP tool's cycle against a loopback site: freshness check, download, MD5 check and
 // installation, plain and archived, with the failures that must leave the old file intact.
 #include "launcher/update/HttpClient.h"
+#include "tests/platform/EntryNames.h"
+#include "tests/platform/KeptMode.h"
 #include "tests/update/ToolFixture.h"
 
 namespace torvane {
@@ -42,7 +44,7 @@ TEST_F(HttpToolTest, DownloadsInstallsAndReportsEachBlock) {
     EXPECT_EQ(ReadFile(Target()), body);
     // A new game file is readable by all, not private like the temporary download.
     EXPECT_EQ(std::filesystem::status(Target()).permissions(),
-              std::filesystem::perms(0644));
+              test::KeptMode(std::filesystem::perms(0644)));
     EXPECT_EQ(events, (std::vector<std::string>{"print 正在检查：a.bin", "print 正在更新：a.bin",
                                                 "print 更新完成：a.bin"}));
     ASSERT_FALSE(progress.empty());
@@ -66,7 +68,8 @@ TEST_F(HttpToolTest, ReplacedFileKeepsItsMode) {
     item.Code = Md5Of("new");
     EXPECT_TRUE(Tool(item)->Download());
     EXPECT_EQ(ReadFile(Target()), "new");
-    EXPECT_EQ(std::filesystem::status(Target()).permissions(), std::filesystem::perms(0750));
+    EXPECT_EQ(std::filesystem::status(Target()).permissions(),
+              test::KeptMode(std::filesystem::perms(0750)));
 }
 
 TEST_F(HttpToolTest, FreshnessCheck) {
@@ -235,7 +238,7 @@ TEST_F(HttpToolTest, NamesWithFoldersInstallInsideTheGameFolder) {
     item.Code = Md5Of("new");
     EXPECT_TRUE(Tool(item)->Download());
     EXPECT_EQ(ReadFile(game / "data" / "Hum.wzl"), "new");
-    EXPECT_FALSE(std::filesystem::exists(game / "Data"));
+    EXPECT_EQ(test::EntryNames(game.path()), std::set<std::string>{"data"});
     for (const char* name : {"..\\a.bin", "\\etc\\a.bin", "C:\\a.bin", "Data\\..\\..\\a.bin"}) {
         item.FileName = name;
         EXPECT_THROW(Tool(item)->Download(), std::runtime_error) << name;
