@@ -1,11 +1,10 @@
 # Windows (MinGW-w64) settings, read before the packages are looked up.
 
-# Not yet part of the Windows build: the tests that drive windows through Qt Test and one
-# forwarding benchmark (until it passes under Wine). Operator tools and simulators (the
-# forwarding node too) are Linux programs taken from the native build, so their own tests run
-# there.
+# Not yet part of the Windows build: the tests that drive windows through Qt Test. Operator tools
+# and simulators (the forwarding node too) are Linux programs taken from the native build, so
+# their own tests run there.
 set(TORVANE_SKIPPED_DIRECTORIES
-    sim/forwardnode bench/forwarding2
+    sim/forwardnode
     tools/demo
     tests/ui tests/serverlist_wiring
     tests/loginsim tests/pack

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "tests/forwardlinks/ForwardingScene.h"
@@ -26,19 +25,20 @@ namespace {
 
 ForwardingScene* gScene = nullptr;
 
-int connectTo(bool forwarded) {
+SocketHandle connectTo(bool forwarded) {
     return forwarded ? gScene->connectToListener() : connectTcp(0x7F000001, gScene->echo.port());
 }
 
 // Writes `total` bytes from one thread and reads them back on this one;
 // returns whether every byte came back in order.
-bool pump(int fd, size_t total) {
+bool pump(SocketHandle fd, size_t total) {
     std::vector<uint8_t> chunk(64 << 10);
     for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = uint8_t(i * 7 + (i >> 8));
     std::thread writer([&] {
         for (size_t sent = 0; sent < total;) {
             const size_t part = std::min(chunk.size(), total - sent);
-            const ssize_t n = ::send(fd, chunk.data(), part, MSG_NOSIGNAL);
+            const long n =
+                platform::SendSome(fd, reinterpret_cast<const char*>(chunk.data()), part);
             if (n <= 0) return;
             sent += size_t(n);
         }
@@ -47,10 +47,10 @@ bool pump(int fd, size_t total) {
     bool intact = true;
     size_t got = 0;
     while (got < total) {
-        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        const long n =
+            platform::ReceiveSome(fd, reinterpret_cast<char*>(buffer.data()), buffer.size());
         if (n <= 0) break;
-        for (ssize_t i = 0; i < n; ++i)
-            intact &= buffer[i] == chunk[(got + size_t(i)) % chunk.size()];
+        for (long i = 0; i < n; ++i) intact &= buffer[i] == chunk[(got + size_t(i)) % chunk.size()];
         got += size_t(n);
     }
     writer.join();
@@ -59,7 +59,7 @@ bool pump(int fd, size_t total) {
 
 void Throughput(benchmark::State& state) {
     constexpr size_t kTotal = 256 << 20;
-    int fd = connectTo(state.range(0) != 0);
+    SocketHandle fd = connectTo(state.range(0) != 0);
     bool intact = true;
     for (auto _ : state) intact &= pump(fd, kTotal);
     closeSocket(fd);
@@ -69,7 +69,7 @@ void Throughput(benchmark::State& state) {
 
 void Latency(benchmark::State& state) {
     constexpr int kRounds = 5000;
-    int fd = connectTo(state.range(0) != 0);
+    SocketHandle fd = connectTo(state.range(0) != 0);
     setNoDelay(fd, true);
     const std::vector<uint8_t> message(100, 'l');
     std::vector<double> micros;
@@ -93,8 +93,8 @@ constexpr int kConnections = 20;
 constexpr size_t kEach = 16 << 20;
 
 // The connections are made one after the other (each answers a first byte).
-std::vector<int> openConnections() {
-    std::vector<int> fds;
+std::vector<SocketHandle> openConnections() {
+    std::vector<SocketHandle> fds;
     for (int i = 0; i < kConnections; ++i) {
         fds.push_back(gScene->connectToListener());
         sendAll(fds.back(), {1});
@@ -104,10 +104,10 @@ std::vector<int> openConnections() {
 }
 
 // Pumps kEach bytes each way on every connection at once; returns how many came back intact.
-int pumpAll(const std::vector<int>& fds) {
+int pumpAll(const std::vector<SocketHandle>& fds) {
     std::atomic<int> intact{0};
     std::vector<std::thread> clients;
-    for (int fd : fds)
+    for (SocketHandle fd : fds)
         clients.emplace_back([&intact, fd] {
             if (pump(fd, kEach)) ++intact;
         });
@@ -115,22 +115,15 @@ int pumpAll(const std::vector<int>& fds) {
     return intact;
 }
 
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
 void Concurrent(benchmark::State& state) {
     int intact = 0;
     double growthMiB = 0;
     for (auto _ : state) {
-        std::vector<int> fds = openConnections();
+        std::vector<SocketHandle> fds = openConnections();
         const long before = residentKiB();
         intact += pumpAll(fds);
         growthMiB = double(residentKiB() - before) / 1024;
-        for (int& fd : fds) closeSocket(fd);
+        for (SocketHandle& fd : fds) closeSocket(fd);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kEach * kConnections));
     state.counters["intact"] = intact == int(state.iterations()) * kConnections;
@@ -146,14 +139,15 @@ void ConcurrentOneStalled(benchmark::State& state) {
     double growthMiB = 0;
     double takenMiB = 0;
     for (auto _ : state) {
-        std::vector<int> fds = openConnections();
-        const int stalled = fds.front();
+        std::vector<SocketHandle> fds = openConnections();
+        const SocketHandle stalled = fds.front();
         const long before = residentKiB();
         std::atomic<size_t> taken{0};
         std::thread writer([stalled, &taken] {
             const std::vector<uint8_t> chunk(64 << 10, 's');
             while (taken < kStalledTotal) {
-                const ssize_t n = ::send(stalled, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                const long n = platform::SendSome(
+                    stalled, reinterpret_cast<const char*>(chunk.data()), chunk.size());
                 if (n <= 0) return;
                 taken += size_t(n);
             }
@@ -161,9 +155,9 @@ void ConcurrentOneStalled(benchmark::State& state) {
         intact += pumpAll({fds.begin() + 1, fds.end()});
         growthMiB = double(residentKiB() - before) / 1024;
         takenMiB = double(taken) / (1 << 20);
-        ::shutdown(stalled, SHUT_RDWR);
+        shutdownBoth(stalled);
         writer.join();
-        for (int& fd : fds) closeSocket(fd);
+        for (SocketHandle& fd : fds) closeSocket(fd);
     }
     state.SetBytesProcessed(int64_t(state.iterations() * kEach * (kConnections - 1)));
     state.counters["intact"] = intact == int(state.iterations()) * (kConnections - 1);

@@ -136,10 +136,9 @@ int32_t startLibrary(const char* data) {
     statusReporter().install(builtInStatusTable(), onStatusReport);
     parseConfig(data ? data : "", builtInConfigKey(), linkConfig());
     if (stopping()) return state.startStatus;
-    diagnostics().start(
-        [](platform::SocketHandle connection) {
-            serveDiagnosticConnection(connection, diagnostics().startTime());
-        });
+    diagnostics().start([](platform::SocketHandle connection) {
+        serveDiagnosticConnection(connection, diagnostics().startTime());
+    });
     pause(30);
     if (!stopping()) {
         FirewallCheckOptions check;

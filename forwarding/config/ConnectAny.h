@@ -14,6 +14,7 @@ namespace morvex {
 // once `deadlineMs` has passed, or once every host was tried and failed.
 // Host names are resolved and every address is tried in order. Late
 // connections are closed by their threads. Safe from any thread.
-platform::SocketHandle connectAny(const std::string& hostList, uint16_t port, int perBatch, int deadlineMs);
+platform::SocketHandle connectAny(const std::string& hostList, uint16_t port, int perBatch,
+                                  int deadlineMs);
 
 }  // namespace morvex

@@ -33,7 +33,9 @@ public:
         epollFd_ = wakeFd_ = -1;
     }
 
-    bool watchListener(platform::SocketHandle fd, uint64_t key) override { return add(fd, EPOLLIN, key); }
+    bool watchListener(platform::SocketHandle fd, uint64_t key) override {
+        return add(fd, EPOLLIN, key);
+    }
 
     bool watchLink(platform::SocketHandle fd, uint64_t key) override {
         return add(fd, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET, key);

@@ -21,8 +21,8 @@ struct Readiness {
     uint64_t key = 0;
     bool readable = false;
     bool writable = false;
-    bool hangUp = false;  // the peer closed its side (or the whole connection)
-    bool error = false;   // a socket error: `errorCode`, or else the socket's pending error
+    bool hangUp = false;    // the peer closed its side (or the whole connection)
+    bool error = false;     // a socket error: `errorCode`, or else the socket's pending error
     int32_t errorCode = 0;  // the error the system reported with the event, if it names one
 };
 

@@ -119,9 +119,10 @@ void alertPortConflict(const RulesOutcome& outcome) {
 }
 
 Listeners& listeners() {
-    static Listeners* instance = new Listeners(socketEngine(), [](platform::SocketHandle connection, int32_t ruleId) {
-        clientRegistry().accept(connection, ruleId, tunables().maxClients());
-    });
+    static Listeners* instance =
+        new Listeners(socketEngine(), [](platform::SocketHandle connection, int32_t ruleId) {
+            clientRegistry().accept(connection, ruleId, tunables().maxClients());
+        });
     return *instance;
 }
 

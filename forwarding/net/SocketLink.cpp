@@ -57,7 +57,7 @@ Result SocketLink::connect(const std::string& ip, uint16_t port) {
     if (Result r = applyKeepAlive(); !r.ok) return r;
     setNoDelay(socket_, noDelay != 0);
     const std::optional<uint32_t> address = parseDottedAddress(ip);
-    const int error = !address ? invalidArgumentError()
+    const int error = !address                             ? invalidArgumentError()
                       : connectTo(socket_, *address, port) ? 0
                                                            : socketError();
     if (error != 0) return Result::failure("connect err. lastErr:" + std::to_string(error), error);
@@ -132,8 +132,10 @@ void SocketLink::readLocked(std::optional<CloseEvent>& failure) {
     inRead_ = true;  // a handler that closes the link must not free the buffer under us
     deliver(failure);
     inRead_ = false;
-    // Edge-triggered readiness: read again while more may be waiting.
-    const bool more = (got > 0 && static_cast<size_t>(got) == room) || peerHungUp_;
+    // Edge-triggered readiness: read again while more may be waiting, which
+    // it may whenever the buffer had no room left for all of it (a full
+    // buffer taken while paused included).
+    const bool more = room == 0 || (got > 0 && static_cast<size_t>(got) == room) || peerHungUp_;
     if (more && !failure && !closed_ && !readPaused_)
         engine_.postLinkEvent(messageNumber, event::kRead, 0);
 }
@@ -196,8 +198,7 @@ void SocketLink::send(const uint8_t* data, size_t size) {
 }
 
 long SocketLink::writeSome(const uint8_t* data, size_t size, std::optional<CloseEvent>& failure) {
-    const long written =
-        platform::SendSome(socket_, reinterpret_cast<const char*>(data), size);
+    const long written = platform::SendSome(socket_, reinterpret_cast<const char*>(data), size);
     const int error = written < 0 ? socketError() : 0;
     if (written < 0 && wouldBlock(error)) return -1;
     if (written <= 0) {
@@ -229,7 +230,7 @@ void SocketLink::flush() {
         while (!blocked && !overflow_.empty()) {
             Chunk& chunk = overflow_.front();
             const long w = writeSome(chunk.bytes.data() + chunk.offset,
-                                        chunk.bytes.size() - chunk.offset, failure);
+                                     chunk.bytes.size() - chunk.offset, failure);
             if (w < 0) break;
             total += w;
             chunk.offset += static_cast<size_t>(w);

@@ -30,14 +30,6 @@ constexpr UINT kSocketMessages = 0xC000 - WM_APP;  // the range the application 
 constexpr wchar_t kWindowClass[] = L"abcsfsdfsdssw";
 constexpr wchar_t kWindowTitle[] = L"ftdfsdfsdfdss";
 
-HINSTANCE thisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&thisModule), &module);
-    return module;
-}
-
 class WindowBackend final : public EventBackend {
 public:
     ~WindowBackend() override { close(); }
@@ -45,7 +37,9 @@ public:
     bool open() override {
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hInstance = thisModule();
+        // Registered for the process's executable: the library stays loaded for
+        // good once started, so no class outlives the code of its procedure.
+        windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = kWindowClass;
         // A second engine in the same process finds the class registered already.
         if (!RegisterClassW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -145,9 +139,12 @@ private:
         const int error = WSAGETSELECTERROR(message.lParam);
         // A reset arrives as a close notice with its code; the socket itself
         // holds no pending error then.
-        ready = {found->second.key,   (events & (FD_READ | FD_ACCEPT)) != 0,
-                 (events & FD_WRITE) != 0, (events & FD_CLOSE) != 0,
-                 error != 0,          error};
+        ready = {found->second.key,
+                 (events & (FD_READ | FD_ACCEPT)) != 0,
+                 (events & FD_WRITE) != 0,
+                 (events & FD_CLOSE) != 0,
+                 error != 0,
+                 error};
         return true;
     }
 

@@ -43,8 +43,8 @@ void setSendReceiveTimeouts(SocketHandle socket, int32_t ms);
 void setSocketBuffers(SocketHandle socket, int32_t bytes);
 
 // What an error of a receive, send or accept on a non-blocking socket means.
-bool isWouldBlock(int error);   // nothing now: wait for the next readiness
-bool isTransient(int error);    // interrupted, or the connection went before it was taken
+bool isWouldBlock(int error);      // nothing now: wait for the next readiness
+bool isTransient(int error);       // interrupted, or the connection went before it was taken
 bool isOutOfResources(int error);  // out of descriptors or memory for now
 // The code of "no buffer space", used when a link refuses to hold more.
 int noBuffersError();

@@ -33,9 +33,9 @@ TEST(FirewallBatch, IsOneLineInTheAnsiCodePageReplacingAnOldFile) {
     TempFolder folder;
     const std::string stale(400, 'x');
     const std::string expectedPath = folder.path() + "/pelvoradi.bat";
-    ASSERT_TRUE(writeFile(expectedPath, reinterpret_cast<const uint8_t*>(stale.data()),
-                          stale.size(), false)
-                    .ok);
+    ASSERT_TRUE(
+        writeFile(expectedPath, reinterpret_cast<const uint8_t*>(stale.data()), stale.size(), false)
+            .ok);
     std::string path;
     ASSERT_TRUE(writeFirewallBatch(folder.path(), path).ok);
     EXPECT_EQ(readWholeFile(path), batchIn936());
@@ -46,9 +46,15 @@ TEST(FirewallBatch, OnlyExeAndBatExtensionsInOneCaseAreLaunchable) {
     const struct {
         const char* path;
         bool launchable;
-    } cases[] = {{"C:\\game\\pelvoradi.bat", true}, {"a.BAT", true},  {"a.exe", true},
-                 {"a.EXE", true},                   {"a.Bat", false}, {"a.eXe", false},
-                 {"a.cmd", false},                  {"bat", false},   {"a.bat.txt", false}};
+    } cases[] = {{"C:\\game\\pelvoradi.bat", true},
+                 {"a.BAT", true},
+                 {"a.exe", true},
+                 {"a.EXE", true},
+                 {"a.Bat", false},
+                 {"a.eXe", false},
+                 {"a.cmd", false},
+                 {"bat", false},
+                 {"a.bat.txt", false}};
     for (const auto& c : cases) EXPECT_EQ(isLaunchable(c.path), c.launchable) << c.path;
 }
 

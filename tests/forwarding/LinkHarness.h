@@ -70,9 +70,7 @@ public:
         return packets;
     }
 
-    void peerSend(const std::vector<uint8_t>& bytes) {
-        sendAll(peer, bytes.data(), bytes.size());
-    }
+    void peerSend(const std::vector<uint8_t>& bytes) { sendAll(peer, bytes.data(), bytes.size()); }
 
     SocketEngine engine;
     std::unique_ptr<SocketLink> link;

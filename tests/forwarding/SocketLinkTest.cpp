@@ -28,6 +28,28 @@ TEST(SocketLink, RawModeDeliversWhatArrivesOnceResumed) {
     EXPECT_EQ(h.packetsSeen()[0], (std::vector<uint8_t>{'e', 'a', 'r', 'l', 'y'}));
 }
 
+// A paused link takes at most its buffer; once resumed it hands that on and
+// reads the rest, though no new data arrives to announce it.
+TEST(SocketLink, APausedLinkWithAFullBufferReadsTheRestOnceResumed) {
+    LinkHarness h(1024, false);
+    h.engine.registerLink(h.link.get());
+    std::vector<uint8_t> bytes(5000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+    h.peerSend(bytes);
+    for (int i = 0; i < 1000 && h.link->received() < 1024; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(h.link->received(), 1024);
+    EXPECT_TRUE(h.packetsSeen().empty());
+    h.link->resume();
+    std::vector<uint8_t> seen;
+    ASSERT_TRUE(h.waitFor([&] {
+        seen.clear();
+        for (const auto& p : h.packets) seen.insert(seen.end(), p.begin(), p.end());
+        return seen.size() == bytes.size();
+    }));
+    EXPECT_EQ(seen, bytes);
+}
+
 TEST(SocketLink, ThreePacketsInOneReadArriveOneByOneInOrder) {
     LinkHarness h(32768, true);
     h.registerAndResume();

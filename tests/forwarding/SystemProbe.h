@@ -21,5 +21,7 @@ std::optional<std::pair<int, int>> keepAliveSeconds(SocketHandle socket);
 
 // The number of threads of this process.
 size_t threadCount();
+// The memory this process holds resident, in KiB.
+long residentKiB();
 
 }  // namespace morvex

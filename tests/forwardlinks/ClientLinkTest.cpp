@@ -184,7 +184,8 @@ TEST_F(ClientLinkStream, AcknowledgesOnlyWhatReachedTheLocalProgram) {
     std::vector<uint8_t> sink(1 << 16);
     const size_t expected = size_t(number) * block.size();
     for (size_t got = 0; got < expected;) {
-        const long n = platform::ReceiveSome(peer, reinterpret_cast<char*>(sink.data()), sink.size());
+        const long n =
+            platform::ReceiveSome(peer, reinterpret_cast<char*>(sink.data()), sink.size());
         ASSERT_GT(n, 0);
         got += size_t(n);
     }

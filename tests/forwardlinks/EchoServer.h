@@ -2,9 +2,6 @@
 // thread of its own. The destructor ends every connection and joins.
 #pragma once
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,11 +13,11 @@ namespace morvex {
 class EchoServer {
 public:
     EchoServer() {
-        fd_ = loopbackListener(port_, 64);
-        acceptor_ = std::thread([this] {
+        listener_ = loopbackListener(port_, 64);
+        acceptor_ = std::thread([this, listener = listener_] {
             for (;;) {
-                const int connection = ::accept(fd_, nullptr, nullptr);
-                if (connection < 0) return;
+                const SocketHandle connection = acceptConnection(listener);
+                if (connection == kNoSocket) return;
                 std::lock_guard lock(lock_);
                 connections_.push_back(connection);
                 workers_.emplace_back([connection] { echo(connection); });
@@ -28,34 +25,29 @@ public:
         });
     }
     ~EchoServer() {
-        ::shutdown(fd_, SHUT_RDWR);
+        interruptAccept(listener_);
         acceptor_.join();
-        for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+        for (SocketHandle connection : connections_) shutdownBoth(connection);
         for (auto& worker : workers_) worker.join();
-        for (int fd : connections_) ::close(fd);
-        ::close(fd_);
+        for (SocketHandle& connection : connections_) closeSocket(connection);
+        closeSocket(listener_);
     }
     uint16_t port() const { return port_; }
 
 private:
-    static void echo(int fd) {
+    static void echo(SocketHandle connection) {
         std::vector<char> buffer(65536);
         for (;;) {
-            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
-            if (n <= 0) return;
-            for (ssize_t sent = 0; sent < n;) {
-                const ssize_t w = ::send(fd, buffer.data() + sent, size_t(n - sent), MSG_NOSIGNAL);
-                if (w <= 0) return;
-                sent += w;
-            }
+            const long n = platform::ReceiveSome(connection, buffer.data(), buffer.size());
+            if (n <= 0 || !sendAll(connection, buffer.data(), size_t(n))) return;
         }
     }
 
-    int fd_ = -1;
+    SocketHandle listener_ = kNoSocket;
     uint16_t port_ = 0;
     std::thread acceptor_;
     std::mutex lock_;
-    std::vector<int> connections_;
+    std::vector<SocketHandle> connections_;
     std::vector<std::thread> workers_;
 };
 

@@ -1,7 +1,7 @@
 // The whole forwarding over loopback: a local program's bytes reach the echo
 // target through the listener, the library, the main link and the node
-// simulator, and come back; across dropped main links, a refused login and
-// the client-link limit. Each scenario runs in a child process of its own and
+// simulator, and come back; across a refused login, a banned node and the
+// client-link limit. Each scenario runs in a child process of its own and
 // returns 0, or the number of the check that failed.
 #include <gtest/gtest.h>
 
@@ -19,18 +19,6 @@
 
 namespace morvex {
 namespace {
-
-std::vector<uint8_t> pattern(size_t size, uint32_t seed) {
-    std::vector<uint8_t> bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t((i * 131 + seed * 7) ^ (i >> 9));
-    return bytes;
-}
-
-// Sends `bytes` and reads as many back.
-bool roundTrip(int fd, const std::vector<uint8_t>& bytes) {
-    sendAll(fd, bytes);
-    return receiveExactly(fd, bytes.size()) == bytes;
-}
 
 std::mutex gAlertLock;
 std::vector<std::string> gAlerts;
@@ -59,8 +47,10 @@ struct ReadyStart : ::testing::TestWithParam<SelfTestCase> {};
 TEST_P(ReadyStart, AnswersWhetherTheSelfTestReachedTheDiagnosticPort) {
     const SelfTestCase selfTest = GetParam();
     const int result = runInChild([&] {
+        const size_t threads = threadCount();
         uint16_t port = 0;
-        int holder = selfTest.portListens ? loopbackListener(port) : boundLoopbackSocket(port);
+        SocketHandle holder =
+            selfTest.portListens ? loopbackListener(port) : boundLoopbackSocket(port);
         int code = 0;
         {
             ForwardingScene scene;
@@ -73,7 +63,7 @@ TEST_P(ReadyStart, AnswersWhetherTheSelfTestReachedTheDiagnosticPort) {
             scene.stop();
         }
         closeSocket(holder);
-        return code ? code : onlyThisThreadLeft() ? 0 : 4;
+        return code ? code : threadsBackTo(threads) ? 0 : 4;
     });
     EXPECT_EQ(result, 0);
 }
@@ -83,41 +73,11 @@ INSTANTIATE_TEST_SUITE_P(SelfTest, ReadyStart,
                                            SelfTestCase{"Refused", false, 151}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ForwardingFlow, BytesStayIntactAndInOrderWhileTheMainLinkIsKilled) {
-    const int result = runInChild([] {
-        int code = 0;
-        {
-            ForwardingScene scene;
-            if (!ForwardingScene::ready(scene.start())) return 1;
-            if (libraryState().listenState != 1) return 2;
-            int fd = scene.connectToListener();
-            if (fd < 0) return 3;
-            std::atomic<bool> done{false};
-            std::atomic<int> drops{0};
-            std::thread killer([&] {
-                while (!done) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-                    if (!done && scene.simulator->dropMainLink()) ++drops;
-                }
-            });
-            for (uint32_t round = 0; code == 0 && (drops < 3 || round < 50); ++round)
-                if (!roundTrip(fd, pattern(20000 + round * 997 % 50000, round))) code = 4;
-            done = true;
-            killer.join();
-            if (code == 0 && scene.simulator->acceptedMains() < 4) code = 5;
-            closeSocket(fd);
-            scene.stop();
-        }
-        return code ? code : onlyThisThreadLeft() ? 0 : 6;
-    });
-    EXPECT_EQ(result, 0);
-}
-
 TEST(ForwardingFlow, ManyConnectionsAtOnceStayApart) {
     const int result = runInChild([] {
         ForwardingScene scene;
         if (!ForwardingScene::ready(scene.start())) return 1;
-        std::vector<int> fds;
+        std::vector<SocketHandle> fds;
         for (int i = 0; i < 8; ++i) fds.push_back(scene.connectToListener());
         std::vector<std::thread> clients;
         std::atomic<int> failures{0};
@@ -127,7 +87,7 @@ TEST(ForwardingFlow, ManyConnectionsAtOnceStayApart) {
                     if (!roundTrip(fds[i], pattern(300000, uint32_t(i * 10 + round)))) ++failures;
             });
         for (auto& c : clients) c.join();
-        for (int& fd : fds) closeSocket(fd);
+        for (SocketHandle& fd : fds) closeSocket(fd);
         scene.stop();
         return failures == 0 ? 0 : 2;
     });
@@ -146,6 +106,7 @@ TEST_P(ForwardingLoginRefused, StopsTheActivityWithTheFailureStatus) {
     const Refusal refusal = GetParam();
     const int result = runInChild([&] {
         setAlertHandler(recordAlert, nullptr);
+        const size_t threads = threadCount();
         int code = 0;
         {
             ForwardingScene scene;
@@ -159,7 +120,7 @@ TEST_P(ForwardingLoginRefused, StopsTheActivityWithTheFailureStatus) {
                 code = 3;
             scene.stop();
         }
-        return code ? code : onlyThisThreadLeft() ? 0 : 4;
+        return code ? code : threadsBackTo(threads) ? 0 : 4;
     });
     EXPECT_EQ(result, 0);
 }
@@ -173,52 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"WithText", wire::kLoginRefusedWithText,
                               "错误提示: 加速服务器拒绝了登录。服务器拒绝了本次登录"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Polls `done` every 10 ms for at most 15 s.
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 1500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
-// Every primary has a partner to its own node, and there are `count` of each.
-bool pairedUp(size_t count) {
-    const auto primaries = channels().allPrimaries();
-    const auto partners = channels().allPartners();
-    if (primaries.size() != count || partners.size() != count) return false;
-    for (ChannelLink* partner : partners) {
-        ChannelLink* primary = channels().findPrimary(partner->partnerOf);
-        if (!primary || primary->nodeAddress != partner->nodeAddress) return false;
-    }
-    return true;
-}
-
-TEST(ForwardingFlow, InDualModeEveryPrimaryHasAPartnerAndBothAreReplaced) {
-    const int result = runInChild([] {
-        int code = 0;
-        {
-            ForwardingScene scene;
-            scene.options.dualMode = true;
-            if (!ForwardingScene::ready(scene.start())) return 1;
-            int fd = scene.connectToListener();
-            if (!eventually([] { return pairedUp(2); })) code = 2;
-            const auto before = channels().allPartners();
-            if (code == 0 && !scene.simulator->dropMainLink()) code = 3;
-            auto onePartnerGone = [&] {
-                const auto now = channels().allPartners();
-                for (ChannelLink* old : before)
-                    if (std::find(now.begin(), now.end(), old) == now.end()) return true;
-                return false;
-            };
-            if (code == 0 && !eventually([&] { return onePartnerGone() && pairedUp(2); })) code = 4;
-            if (code == 0 && !roundTrip(fd, pattern(5000, 1))) code = 5;
-            closeSocket(fd);
-            scene.stop();
-        }
-        return code;
-    });
-    EXPECT_EQ(result, 0);
-}
 
 TEST(ForwardingFlow, ABannedNodeLosesItsLinksAndTheTrafficMovesToAnother) {
     const int result = runInChild([] {
@@ -234,7 +149,7 @@ TEST(ForwardingFlow, ABannedNodeLosesItsLinksAndTheTrafficMovesToAnother) {
                                    [](ChannelLink* l) { return l->nodeAddress == kNodeB; });
             };
             if (!eventually(onlyNodeB)) code = 2;
-            int fd = scene.connectToListener();
+            SocketHandle fd = scene.connectToListener();
             if (code == 0 && !roundTrip(fd, pattern(70000, 3))) code = 3;
             closeSocket(fd);
             scene.stop();
@@ -254,16 +169,16 @@ TEST(ForwardingFlow, TheTwentySecondConnectionIsRefusedWhileTwentyOneAreOpen) {
         };
         ForwardingScene scene;
         if (!ForwardingScene::ready(scene.start())) return 1;
-        std::vector<int> fds;
+        std::vector<SocketHandle> fds;
         for (uint32_t i = 0; i < 21; ++i) {
             fds.push_back(scene.connectToListener());
             if (!roundTrip(fds.back(), pattern(100, i))) return 2;
         }
-        int extra = scene.connectToListener();
+        SocketHandle extra = scene.connectToListener();
         const bool refused = receiveExactly(extra, 1).empty();
         closeSocket(extra);
         const bool stillOpen = roundTrip(fds.front(), pattern(100, 99));
-        for (int& fd : fds) closeSocket(fd);
+        for (SocketHandle& fd : fds) closeSocket(fd);
         scene.stop();
         if (!refused) return 3;
         if (!stillOpen) return 4;

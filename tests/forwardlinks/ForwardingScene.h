@@ -1,14 +1,17 @@
-// Test helper: the whole forwarding on loopback in one process. An echo
-// server is the target; the node simulator plays two nodes of one group
+// Test helper: the whole forwarding on loopback. An echo server is the
+// target; the node simulator (see SimulatorRun) plays two nodes of one group
 // (127.0.0.2 and 127.0.0.3) whose rule opens a listener on 127.0.0.1; the
 // library is started with configuration data naming those nodes. Meant to
-// run in a forked child (the library's state is process-wide).
+// run in a child process (the library's state is process-wide). With the
+// helpers of scenarios that carry data through it.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "forwarding/api/Lifecycle.h"
 #include "forwarding/config/LinkConfig.h"
@@ -17,11 +20,11 @@
 #include "forwarding/net/Endpoints.h"
 #include "forwarding/util/LibraryState.h"
 #include "forwarding/util/SocketOptions.h"
-#include "sim/forwardnode/NodeSimulator.h"
 #include "tests/forwarding/ConfigSamples.h"
 #include "tests/forwarding/LoopbackServer.h"
 #include "tests/forwarding/SystemProbe.h"
 #include "tests/forwardlinks/EchoServer.h"
+#include "tests/forwardlinks/SimulatorRun.h"
 
 namespace morvex {
 
@@ -35,7 +38,8 @@ struct ForwardingScene {
     uint16_t listenPort = LoopbackServer::unusedPort();
     LinkConfig config = sampleConfig();
     torvane::sim::SimOptions options;
-    std::unique_ptr<torvane::sim::NodeSimulator> simulator;
+    std::unique_ptr<SimulatorRun> run;
+    torvane::sim::NodeSimulator* simulator = nullptr;  // when it runs in this process
 
     ForwardingScene() {
         config.configServerIP = "";
@@ -57,8 +61,11 @@ struct ForwardingScene {
     bool startSimulator() {
         for (int attempt = 0; attempt < 5; ++attempt) {
             if (attempt > 0) options.port = nodePort = LoopbackServer::unusedPort();
-            simulator = std::make_unique<torvane::sim::NodeSimulator>(options);
-            if (simulator->start().ok) return true;
+            run = morvex::startSimulator(options);
+            if (run) {
+                simulator = run->inProcess();
+                return true;
+            }
         }
         return false;
     }
@@ -78,21 +85,40 @@ struct ForwardingScene {
 
     void stop() {
         stopLibrary();
-        if (simulator) simulator->stop();
+        if (run) run->stop();
     }
 
     // Ready, whether or not the loopback self-test answered in time (a busy
     // machine may be slow to bind the diagnostic port; its tests are elsewhere).
     static bool ready(int32_t result) { return result == 150 || result == 151; }
 
-    int connectToListener() const { return connectTcp(0x7F000001, listenPort); }
+    SocketHandle connectToListener() const { return connectTcp(0x7F000001, listenPort); }
 };
 
-// Waits up to 10 s for every thread but the caller to end.
-inline bool onlyThisThreadLeft() {
-    for (int i = 0; i < 1000 && threadCount() > 1; ++i)
+// Waits up to 10 s until the process has no more threads than `before`.
+inline bool threadsBackTo(size_t before) {
+    for (int i = 0; i < 1000 && threadCount() > before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return threadCount() == 1;
+    return threadCount() <= before;
+}
+
+inline std::vector<uint8_t> pattern(size_t size, uint32_t seed) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t((i * 131 + seed * 7) ^ (i >> 9));
+    return bytes;
+}
+
+// Sends `bytes` and reads as many back.
+inline bool roundTrip(SocketHandle fd, const std::vector<uint8_t>& bytes) {
+    sendAll(fd, bytes);
+    return receiveExactly(fd, bytes.size()) == bytes;
+}
+
+// Polls `done` every 10 ms for at most 15 s.
+inline bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 1500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
 }
 
 }  // namespace morvex

@@ -6,9 +6,9 @@
 // stop is registered: at process exit the system closes every socket itself.
 // Instead the module is pinned: FreeLibrary never unmaps code that the
 // library's detached threads are still running.
-#include <windows.h>
-
 #include "forwarding/api/ProcessEnd.h"
+
+#include <windows.h>
 
 namespace morvex {
 

@@ -46,8 +46,8 @@ void interruptAccept(SocketHandle& listener) {
 Result setKeepAlive(SocketHandle socket, int32_t idleMs, int32_t intervalMs) {
     tcp_keepalive values{1, static_cast<ULONG>(idleMs), static_cast<ULONG>(intervalMs)};
     DWORD returned = 0;
-    if (WSAIoctl(socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned,
-                 nullptr, nullptr) != 0) {
+    if (WSAIoctl(socket, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr,
+                 nullptr) != 0) {
         const int error = WSAGetLastError();
         return Result::failure("setKeepAlive WSAIoctl error:" + std::to_string(error), error);
     }

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 
+#include <fstream>
+#include <string>
+
 namespace morvex {
 
 int connectionResetError() {
@@ -29,6 +32,13 @@ size_t threadCount() {
         closedir(tasks);
     }
     return count;
+}
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
 }
 
 }  // namespace morvex

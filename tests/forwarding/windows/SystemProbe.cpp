@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+// After windows.h, on which they build.
+#include <psapi.h>
 #include <tlhelp32.h>
 
 namespace morvex {
@@ -30,6 +32,13 @@ size_t threadCount() {
         if (entry.th32OwnerProcessID == self) ++count;
     CloseHandle(snapshot);
     return count;
+}
+
+long residentKiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<long>(counters.WorkingSetSize / 1024);
 }
 
 }  // namespace morvex

@@ -1,8 +1,7 @@
 // The library's Windows forms: the folders it uses and the firewall fix that
 // runs the batch beside the executable.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
