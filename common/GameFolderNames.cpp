@@ -151,7 +151,8 @@ std::string WithTrailingDelimiter(std::string_view text) {
 }
 
 std::string WithFolderDelimiter(std::string text) {
-    if (!text.empty() && !IsPathDelimiter(text.back())) text += '/';
+    if (!text.empty() && !IsPathDelimiter(text.back()))
+        text += static_cast<char>(fs::path::preferred_separator);
     return text;
 }
 

@@ -48,7 +48,8 @@ std::string_view FileNamePart(std::string_view name);
 std::string ToSlashes(std::string_view name);
 // ToSlashes(text) with a trailing "/" added when missing.
 std::string WithTrailingDelimiter(std::string_view text);
-// text as written with a trailing "/" unless it ends with "\" or "/" already or is empty.
+// text as written with the system's delimiter ("\" on Windows, "/" elsewhere) added unless it
+// ends with "\" or "/" already or is empty.
 std::string WithFolderDelimiter(std::string text);
 
 // The form under which tables keep names: delimiters as "\", ASCII upper-cased. Two names

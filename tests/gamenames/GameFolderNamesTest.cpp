@@ -5,6 +5,7 @@
 #include "common/GameFolderNames.h"
 #include "common/Guid.h"
 #include "tests/platform/EntryNames.h"
+#include "tests/platform/SystemPath.h"
 
 namespace torvane {
 namespace {
@@ -122,7 +123,7 @@ TEST(GameNames, KeysIgnoreLetterCaseAndDelimiterKind) {
 }
 
 TEST(GameNames, FolderTextsKeepTheirDelimiter) {
-    EXPECT_EQ(WithFolderDelimiter("Data"), "Data/");
+    EXPECT_EQ(WithFolderDelimiter("Data"), test::SystemPath("Data/"));  // the system's delimiter
     EXPECT_EQ(WithFolderDelimiter("Data\\"), "Data\\");
     EXPECT_EQ(WithFolderDelimiter("Data/"), "Data/");
     EXPECT_EQ(WithFolderDelimiter(""), "");
