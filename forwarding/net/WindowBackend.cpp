@@ -108,10 +108,12 @@ private:
         std::lock_guard lock(lock_);
         if (!window_ || socket == platform::kNoSocket) return false;
         forget(socket);
-        const UINT message = kFirstSocketMessage + nextMessage_++ % kSocketMessages;
-        // After a full turn of the numbers, the oldest watch gives its number up.
-        if (const auto taken = watches_.find(message); taken != watches_.end())
-            forget(taken->second.socket);
+        // The next number no watch holds: a long-lived watch (a listener, the main link) keeps
+        // its number however many come and go after it.
+        if (watches_.size() >= kSocketMessages) return false;
+        UINT message;
+        do message = kFirstSocketMessage + nextMessage_++ % kSocketMessages;
+        while (watches_.count(message) != 0);
         watches_[message] = {socket, key};
         messageOf_[socket] = message;
         if (WSAAsyncSelect(socket, window_, message, events) == 0) return true;

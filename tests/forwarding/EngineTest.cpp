@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "forwarding/net/EventBackend.h"
 #include "forwarding/net/NumberPool.h"
 #include "forwarding/net/Reclaimer.h"
 #include "forwarding/net/SocketEngine.h"
@@ -93,6 +94,32 @@ TEST(SocketEngine, EventsForUnknownNumbersAreDropped) {
     h.link->send(reinterpret_cast<const uint8_t*>("ok"), 2);
     EXPECT_EQ(receiveExactly(h.peer, 2).size(), 2u);
     EXPECT_TRUE(h.closes.empty());
+}
+
+// A listener watched for the whole session goes on hearing of connections however many links
+// were watched and forgotten after it.
+TEST(EventBackend, ALongLivedWatchOutlastsManyShortOnes) {
+    const auto backend = makeEventBackend();
+    ASSERT_TRUE(backend->open());
+    uint16_t port = 0;
+    const SocketHandle listener = loopbackListener(port, 3);
+    ASSERT_TRUE(backend->watchListener(listener, 1));
+    auto [link, peer] = loopbackPair();
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(backend->watchLink(link, 2)) << i;
+        backend->unwatch(link);
+    }
+    const SocketHandle client = connectTcp(0x7F000001, port);
+    ASSERT_NE(client, kNoSocket);
+    bool heard = false;
+    Readiness ready[8];
+    for (int round = 0; round < 100 && !heard; ++round) {
+        const int count = backend->wait(ready, 8, 100);
+        for (int i = 0; i < count; ++i) heard = heard || (ready[i].key == 1 && ready[i].readable);
+    }
+    EXPECT_TRUE(heard);
+    backend->close();
+    for (SocketHandle socket : {client, link, peer, listener}) closeSocket(socket);
 }
 
 TEST(NumberPool, HandsOutFirstInFirstOutAndRefusesWhenEmpty) {
